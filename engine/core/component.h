@@ -2,6 +2,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -13,8 +16,13 @@ namespace engine {
 // awake (at once when added to an active object, else at its first activation), onEnable,
 // start (once, on the next tick before the first update), then every frame fixedUpdate (0..n),
 // update, lateUpdate; onDisable when the object or component is switched off; onDestroy at the
-// end of the frame its destroy was requested in. A hook that throws is logged with the object's
-// path and the frame goes on.
+// end of the frame its destroy was requested in (only for components that woke). A hook that
+// throws is logged with the object's path and the frame goes on.
+//
+// Overrides are called by the engine only; a component that was destroy-requested, or whose
+// object is inactive, gets no further per-frame hooks, and its routines and delayed calls are no
+// longer resumed or run (they end with it at the end of the frame). Components run their per-frame hooks in
+// the order they were added to the world.
 class Component {
  public:
   virtual ~Component();
@@ -27,8 +35,10 @@ class Component {
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
 
-  // Routines run on this component and stop when it is disabled, its object deactivated or destroyed.
-  // The first step runs synchronously, before startRoutine returns.
+  // Routines run on this component and stop when its object is deactivated or the component is
+  // destroyed (disabling the component alone does not stop them). The first step runs
+  // synchronously, before startRoutine returns. On an inactive object nothing starts: the error is
+  // logged and the handle is empty.
   RoutineHandle startRoutine(Routine routine);
   void stopRoutine(const RoutineHandle& routine);
   void stopAllRoutines();
@@ -41,7 +51,12 @@ class Component {
   void cancelAllInvokes();
   bool isInvoking(const std::string& name) const;
 
+  // Text messages posted to this component's object by name (MessageQueue::post), delivered on
+  // the main thread at the start of a tick. Several handlers of one method on one object all run.
+  void addMessageHandler(const std::string& method, std::function<void(const std::string&)> handler);
+
   void destroy(float delaySeconds = 0);  // destroys this component only, at the end of the frame
+  bool destroyRequested() const { return destroyRequested_; }
   Handle<Component> handle();
   template <class T>
   Handle<T> handleAs() {
@@ -64,12 +79,87 @@ class Component {
  private:
   friend class GameObject;
   friend class World;
+  friend class RoutineScheduler;
+  friend class TimerQueue;
+  friend class MessageQueue;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyRequested_ = false;
+  bool live_ = false;          // onEnable ran without a matching onDisable
+  bool pendingStart_ = false;  // queued for the start phase
+  int routineCount_ = 0;
+  int timerCount_ = 0;
+  size_t slot_ = 0;  // index in the world's component list
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 };
+
+// ---- GameObject component lookups (need Component complete) ----
+
+template <class T, class... Args>
+T* GameObject::addComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+  auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = owned.get();
+  addComponentPtr(std::move(owned));
+  return raw;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+  for (const auto& c : components_)
+    if (!c->destroyRequested_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (!c->destroyRequested_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::getOrAddComponent() {
+  if (T* t = getComponent<T>()) return t;
+  return addComponent<T>();
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) {
+  T* found = nullptr;
+  walk(
+      [&](GameObject& o) {
+        found = o.getComponent<T>();
+        return found == nullptr;
+      },
+      includeInactive);
+  return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) {
+  std::vector<T*> out;
+  walk(
+      [&](GameObject& o) {
+        for (const auto& c : o.components_)
+          if (!c->destroyRequested_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return true;
+      },
+      includeInactive);
+  return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (T* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
 
 }  // namespace engine

@@ -45,11 +45,16 @@ class GameObject {
 
   // Active state. Activating an object whose parents are active wakes its components that never
   // woke, then enables them (parent before children); deactivating disables (children first).
+  // An object being destroyed keeps the state it had when the destroy was asked for and changing
+  // it has no effect.
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
 
-  // Hierarchy. Re-parenting keeps the world placement unless `keepWorld` is false.
+  // Hierarchy. Re-parenting keeps the world placement unless `keepWorld` is false; it runs the
+  // enable/disable hooks when the move changes whether the object is active in the hierarchy.
+  // Moving an object under itself or one of its descendants, or moving an object that is being
+  // destroyed, is refused with an error in the log.
   GameObject* parent() const { return parent_; }
   void setParent(GameObject* parent, bool keepWorld = true);
   size_t childCount() const { return children_.size(); }
@@ -57,13 +62,17 @@ class GameObject {
   GameObject* findChild(std::string_view name) const;  // direct child, inactive included
   GameObject* find(std::string_view path) const;       // "a/b/c" below this object, inactive included
   GameObject* createChild(std::string name);
+  // Destroys every direct child present now (deferred like destroy()).
+  void destroyChildren();
   int siblingIndex() const;
   void setSiblingIndex(int index);
   void setAsLastSibling();
   void setAsFirstSibling();
   std::string path() const;  // full path from the root, root name included: "Root/a/b"
-  // Depth-first, this object first. Returns false from the visitor to stop.
-  void walk(const std::function<bool(GameObject&)>& visit, bool includeInactive = true);
+  // Depth-first, this object first, children in sibling order. Without `includeInactive`, objects
+  // not active in the hierarchy (and so their subtrees) are skipped. Return false to stop.
+  // Returns false when the visitor stopped the walk.
+  bool walk(const std::function<bool(GameObject&)>& visit, bool includeInactive = true);
 
   // Transform
   Transform& transform() { return transform_; }
@@ -79,6 +88,8 @@ class GameObject {
   Vec2 rectSize() const;  // size of the rect after anchors are resolved against the parent
 
   // Components. Lookups match base types too: getComponent<GameScene>() finds a MiniGameBase.
+  // Components whose destroy was requested are no longer found. The *InChildren forms start with
+  // this object.
   template <class T, class... Args>
   T* addComponent(Args&&... args);
   template <class T>
@@ -91,6 +102,7 @@ class GameObject {
   T* getComponentInChildren(bool includeInactive = false);
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false);
+  // This object, then its parents, inactive ones included.
   template <class T>
   T* getComponentInParent() const;
   Component* addComponentPtr(std::unique_ptr<Component> component);  // wakes at once when active
@@ -113,6 +125,7 @@ class GameObject {
   std::string name_;
   std::string tag_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool keepOnLoad_ = false;
   GameObject* parent_ = nullptr;

@@ -30,6 +30,8 @@ class RoutineHandle {
 
  private:
   friend class RoutineScheduler;
+  friend class Routine;
+  explicit RoutineHandle(std::shared_ptr<struct RoutineState> state) : state_(std::move(state)) {}
   std::shared_ptr<struct RoutineState> state_;
 };
 
@@ -40,7 +42,7 @@ struct Seconds { float seconds; };
 struct RealSeconds { float seconds; };
 struct NextFrame {};
 struct EndOfFrame {};
-// Checked once per tick, starting with the tick after the await.
+// Checked once per tick in the routine phase, starting with the tick after the await.
 struct Until { std::function<bool()> predicate; };
 
 inline Seconds seconds(float s) { return {s}; }

@@ -1,23 +1,36 @@
 #pragma once
 // The loaded scene and its frame loop. There is one current World; tests make a fresh one each.
 //
-// Tick order of one frame:
-//   1. queued messages (MessageQueue, e.g. SDK answers)
-//   2. input (pointer, keys) and UI pointer-event delivery
-//   3. start hooks of components that have not started
-//   4. fixed steps, 0..n from an accumulator: fixedUpdate of components, physics step,
-//      queued contact callbacks
+// Tick order of one frame (World::tick):
+//   0. the clock advances one frame delta (scaled time by delta x timeScale) and works out how
+//      many fixed steps are due
+//   1. queued messages and main-thread actions (MessageQueue), in posting order
+//   2. input: every system's preFrame (Input takes its snapshot here), then every system's input
+//      (UI pointer-event delivery)
+//   3. start hooks of components enabled since the last start phase, in the order they were
+//      enabled; components a start hook enables start in the same phase
+//   4. fixed steps, 0..n from the accumulator, each: fixedUpdate of components, then every
+//      system's fixedStep (physics step, queued contact callbacks)
 //   5. update
-//   6. routines
-//   7. delayed calls and tweens: one queue, due callbacks in time order, ties in scheduling order
+//   6. routines (see routine_impl.h for the same-tick rules)
+//   7. delayed calls and timers (TimerQueue: one queue, due callbacks in due-time order, ties in
+//      scheduling order), then every system's afterRoutines (tweens)
 //   8. lateUpdate
-//   9. end-of-frame routine waits, then deferred destroys
+//   9. routines waiting for the end of the frame, every system's endOfFrame, then the deferred
+//      destroys (onDisable, onDestroy, handles read empty); destroys asked for by those hooks
+//      are done in the same pass
+// Frame hooks (4, 5, 8) run for components that have started, are enabled, and whose object is
+// active and not being destroyed, in the order the components were added to the world;
+// components added during a pass wait for the next frame. Systems run in the order they were
+// added (Input first). Every call into game code is guarded: an exception is logged with the
+// object's path and the frame goes on.
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 
@@ -77,9 +90,35 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
 
+  // Every object in the scene, depth-first from the roots in order (see GameObject::walk).
+  bool walk(const std::function<bool(GameObject&)>& visit, bool includeInactive = true) const;
+  // First object with that name, depth-first; active objects only unless `includeInactive`.
+  GameObject* findByName(std::string_view name, bool includeInactive = false) const;
+  // Objects and components alive or awaiting their end-of-frame destroy.
+  size_t objectCount() const;
+  size_t componentCount() const;
+
  private:
   friend class GameObject;
   friend class Component;
+  void attach(GameObject& object, GameObject* parent);
+  std::vector<GameObject*>& siblingsOf(GameObject& object);
+  void detach(GameObject& object);
+  void attachComponent(Component& component);
+  void wakeAndEnable(Component& component);
+  void disable(Component& component);
+  void refreshActive(GameObject& object);
+  void activateTree(GameObject& object);
+  void deactivateTree(GameObject& object);
+  void requestDestroy(GameObject& object);
+  void requestDestroy(Component& component);
+  void processDestroys();
+  void destroyNow(GameObject& object);
+  void destroyNow(Component& component);
+  void runStarts();
+  template <class Hook>
+  void forEachRunning(Hook hook, const char* what);
+  void forEachSystem(void (WorldSystem::*hook)(), const char* what);
   Time time_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<TimerQueue> timers_;
@@ -89,6 +128,23 @@ class World {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+template <class T>
+T* World::findObjectOfType() const {
+  T* found = nullptr;
+  walk(
+      [&](GameObject& o) {
+        for (const auto& c : o.components())
+          if (!c->destroyRequested() && c->enabled())
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+              found = t;
+              return false;
+            }
+        return true;
+      },
+      false);
+  return found;
+}
 
 template <class T>
 T& World::system() {

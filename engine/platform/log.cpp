@@ -22,8 +22,9 @@ struct LogState {
 };
 
 LogState& state() {
-  static LogState s;
-  return s;
+  // Never destroyed: worker threads may still log while statics are torn down at exit.
+  static LogState* s = new LogState;
+  return *s;
 }
 
 }  // namespace

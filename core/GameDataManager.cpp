@@ -1,0 +1,217 @@
+#include "core/GameDataManager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/GameConfig.h"
+#include "core/LayerHooks.h"
+#include "core/tables/JsonManager.h"
+#include "engine/core/component.h"
+#include "engine/platform/executor.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/tween/tween.h"
+
+namespace {
+
+const char* trueFalse(bool b) { return b ? "True" : "False"; }
+
+void applyConfig(GameDataManager& m, const GameConfig& c) {
+  if (c.logType) m.SetLogType(*c.logType);
+  if (c.loadType) m.loadType = *c.loadType;
+  if (c.adType) m.adType = *c.adType;
+  if (c.loginType) m.loginType = *c.loginType;
+  if (c.language_Type) m.language_Type = *c.language_Type;
+  if (c._appDomain) m._appDomain = *c._appDomain;
+  if (c._defaultABPackage) m._defaultABPackage = *c._defaultABPackage;
+  if (c._appVer) m._appVer = *c._appVer;
+  if (c._ADCoolTime) m._ADCoolTime = *c._ADCoolTime;
+  if (c._spritedirs) m._spritedirs = *c._spritedirs;
+}
+
+constexpr int kTweenCapacity = 3000;
+constexpr int kSequenceCapacity = 200;
+constexpr int kFirstAdvertChapter = 2;
+constexpr int kLastAdvertChapter = 6;
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameDataManager::awake() {
+  applyConfig(*this, GameConfig::Current());
+  EventCenter::AddEventListener(CustomType::Get_Item, this, &GameDataManager::GetItem);
+  EventCenter::AddEventListener(CustomType::Delete_Item, this, &GameDataManager::DeleteItem);
+  EventCenter::AddEventListener(CustomType::Get_Items, this, &GameDataManager::GetItems);
+  EventCenter::AddEventListener(CustomType::Delete_Items, this, &GameDataManager::DeleteItems);
+  EventCenter::AddEventListener(CustomType::Save_Data, this, &GameDataManager::SaveData);
+  EventCenter::AddEventListener(CustomType::Clear_Data, this, &GameDataManager::ClearData);
+  engine::tween::setCapacity(kTweenCapacity, kSequenceCapacity);
+  tempTasks.clear();
+  tempPrompts.clear();
+  tempItems.clear();
+  {
+    std::lock_guard lock(SaveManager::Lock());
+    saveQueue.clear();
+  }
+  userLoginTag = false;
+}
+
+void GameDataManager::start() {
+  if (LayerHooks::initResources) {
+    LayerHooks::initResources();
+  } else {
+    engine::log::error("GameDataManager: no resource layer is installed; the launch waits for its base packs");
+  }
+  startRoutine(ToLoginView());
+}
+
+void GameDataManager::onDestroy() {
+  EventCenter::RemoveEventListener(CustomType::Get_Item, this, &GameDataManager::GetItem);
+  EventCenter::RemoveEventListener(CustomType::Delete_Item, this, &GameDataManager::DeleteItem);
+  EventCenter::RemoveEventListener(CustomType::Get_Items, this, &GameDataManager::GetItems);
+  EventCenter::RemoveEventListener(CustomType::Delete_Items, this, &GameDataManager::DeleteItems);
+  EventCenter::RemoveEventListener(CustomType::Save_Data, this, &GameDataManager::SaveData);
+  EventCenter::RemoveEventListener(CustomType::Clear_Data, this, &GameDataManager::ClearData);
+  // The program is ending (or the manager goes away): what was asked to be saved still reaches the disk.
+  FlushPendingSaves();
+}
+
+void GameDataManager::update() { dispatchOneSave(); }
+
+// ---------------------------------------------------------------- launch
+
+engine::Routine GameDataManager::ToLoginView() {
+  while (!(LayerHooks::baseResourcesReady && LayerHooks::baseResourcesReady())) {
+    co_await engine::wait::frame();
+  }
+  try {
+    LoadJson();
+  } catch (const std::exception& e) {
+    // Without the tables there is nothing to play; say so instead of stopping silently.
+    engine::log::error(std::string("游戏数据加载失败: ") + e.what());
+    if (LayerHooks::showTip) LayerHooks::showTip("游戏数据加载失败");
+    co_return;
+  }
+  ReadFile();
+  if (LayerHooks::openNormalPanel) {
+    LayerHooks::openNormalPanel(kFirstView, UILayer::UIView);
+  } else {
+    engine::log::error(std::string("GameDataManager: no interface layer is installed to open ") + kFirstView);
+  }
+}
+
+void GameDataManager::LoadJson() { JsonManager::Instance()->LoadJson(); }
+
+void GameDataManager::ReadFile() { SaveManager::BinaryDeserialize(); }
+
+std::string GameDataManager::GetAppDomain() const {
+  switch (_appDomain) {
+    case App_Domain_Type::Lan:
+      return lanAppDomain;
+    case App_Domain_Type::OshSDK:
+      return oshSDKAppDomain;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- items
+
+void GameDataManager::GetItem(int itemId, bool announce) {
+  if (announce) EventCenter::Emit(CustomType::Play_EffectSound, std::string("Get_things"));
+  SaveManager::currentData.GetItem(itemId, announce);
+}
+
+void GameDataManager::GetItems(const IntList& ids) {
+  EventCenter::Emit(CustomType::Play_EffectSound, std::string("Get_things"));
+  if (!ids) return;
+  for (int id : *ids) SaveManager::currentData.GetItem(id, true);
+}
+
+void GameDataManager::DeleteItem(int itemId) { SaveManager::currentData.DeleteItem(itemId); }
+
+void GameDataManager::DeleteItems(const IntList& ids) {
+  if (!ids) return;
+  for (int id : *ids) DeleteItem(id);
+}
+
+// ---------------------------------------------------------------- pending progress
+
+void GameDataManager::AddTempTask(int taskId) {
+  if (std::find(tempTasks.begin(), tempTasks.end(), taskId) == tempTasks.end()) tempTasks.push_back(taskId);
+}
+
+void GameDataManager::AddTempPrompt(int tipsId) {
+  if (std::find(tempPrompts.begin(), tempPrompts.end(), tipsId) == tempPrompts.end()) tempPrompts.push_back(tipsId);
+}
+
+void GameDataManager::ClearTempData() {
+  tempTasks.clear();
+  tempPrompts.clear();
+  tempItems.clear();
+}
+
+// ---------------------------------------------------------------- saving
+
+void GameDataManager::SaveData(bool saveTasks, bool saveScenes) {
+  GameData& data = SaveManager::currentData;
+  if (data.chapterId == 1) return;
+  Utils::Log(std::string("存档") + trueFalse(saveTasks) + trueFalse(saveScenes));
+  Utils::Log("SaveData freetime " + std::to_string(data.freeTimes));
+  if (saveTasks) {
+    data.TasksAddRange(tempTasks);
+    data.PromptsAddRange(tempPrompts);
+    data.BagListAddRange(tempItems);
+    ClearTempData();
+  }
+  SaveStruct snapshot{std::make_shared<const GameData>(GameData::DeepCopy(data)), SaveManager::Generation()};
+  std::lock_guard lock(SaveManager::Lock());
+  saveQueue.push_back(std::move(snapshot));
+}
+
+bool GameDataManager::dispatchOneSave() {
+  SaveStruct next;
+  {
+    std::lock_guard lock(SaveManager::Lock());
+    if (saveQueue.empty() || SaveManager::bIO) return false;
+    next = std::move(saveQueue.front());
+    saveQueue.pop_front();
+    SaveManager::bIO = true;
+  }
+  engine::executor().post([snapshot = std::move(next)] { SaveManager::BinarySerialize(snapshot); });
+  return true;
+}
+
+void GameDataManager::FlushPendingSaves() {
+  engine::Executor& worker = engine::executor();
+  worker.drain();
+  while (dispatchOneSave()) worker.drain();
+}
+
+void GameDataManager::ClearData() {
+  ClearShowADRecord();
+  SaveManager::DeleteSaveData();
+}
+
+// ---------------------------------------------------------------- preferences
+
+void GameDataManager::RemoveShowADSuccess(int chapterId) {
+  engine::preferences().remove("ShowADSuccess_" + std::to_string(chapterId));
+}
+
+void GameDataManager::ClearShowADRecord() {
+  for (int chapter = kFirstAdvertChapter; chapter <= kLastAdvertChapter; ++chapter) RemoveShowADSuccess(chapter);
+  if (auto s = engine::preferences().save(); !s) engine::log::error("偏好设置保存失败: " + s.error());
+}
+
+int GameDataManager::GetAppStoreFakeScore() const { return -1; }
+
+void GameDataManager::SetAppStoreFakeScore(int score) {
+  engine::Preferences& prefs = engine::preferences();
+  prefs.setInt("FAKE_APPSTORE_SCORE", score);
+  if (auto s = prefs.save(); !s) engine::log::error("偏好设置保存失败: " + s.error());
+}
+
+bool GameDataManager::AppStoreFakeScoreOpened(int chapterId) const {
+  return engine::preferences().getInt("OPEN_FAKE_APPSTORE_SCORE_" + std::to_string(chapterId)) != 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The UI in drawing order (for the renderer and the pointer), and the UI raycast.
+//
+// The pointer hits graphics in the reverse of drawing order (canvas.h); a graphic counts when its
+// `raycastTarget` is on, a canvas above it has an enabled raycaster, no canvas group above it has
+// `blocksRaycasts` off, the point lies in its rect and in every RectMask2D above it, and its
+// hit-test hook agrees. So a full-screen image above the rest (a mask) takes every tap.
+#include <optional>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/pointer.h"
+
+namespace engine {
+
+class Camera;
+class Graphic;
+
+struct UiDrawItem {
+  Graphic* graphic = nullptr;
+  GameObject* object = nullptr;
+  float alpha = 1;             // canvas groups' alpha; the graphic's colour and renderAlpha multiply it
+  bool blocksRaycasts = true;  // no canvas group above lets the pointer through
+  bool underRaycaster = false;
+  bool interactable = true;    // canvas groups allow interaction
+  int clipChain = -1;          // index into UiDrawList::clipChains, -1: not clipped
+};
+
+struct UiDrawList {
+  std::vector<UiDrawItem> items;
+  std::vector<std::vector<GameObject*>> clipChains;  // RectMask2D objects, outermost first
+};
+
+// Rebuilds `out` (keeping its storage) from the world's active canvases.
+void buildDrawList(World& world, UiDrawList& out);
+UiDrawList buildDrawList(World& world);
+
+// Hits at a screen point, top first, through `camera` (the main camera when null; the default view
+// when there is none).
+std::vector<RaycastHit> raycastAll(World& world, const UiDrawList& list, Vec2 screen, const Camera* camera = nullptr);
+std::optional<RaycastHit> raycast(World& world, const UiDrawList& list, Vec2 screen, const Camera* camera = nullptr);
+// Builds the list and returns the top hit.
+std::optional<RaycastHit> raycastUi(World& world, Vec2 screen);
+
+}  // namespace engine
