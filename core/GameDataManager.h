@@ -47,6 +47,7 @@ class GameDataManager : public Singleton<GameDataManager> {
 
   // ---- state
   int selectItemId = 0;          // the held bag item, 0 for none
+  bool playFadeAni = false;      // the fade mask is up (set with it by UIContent on bus 29)
   std::vector<int> tempTasks;    // tasks finished since the last merge, each once
   std::vector<int> tempPrompts;  // hints finished since the last merge, each once
   std::vector<int> tempItems;    // bag changes since the last merge: +id got, -id removed

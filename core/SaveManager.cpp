@@ -83,6 +83,14 @@ void setAside(engine::FileSystem& files, const std::string& path) {
   }
 }
 
+// Without a persistent data folder (a program or test that never set one) the save files would
+// land in whatever the working folder is; nothing is read or written then.
+bool haveSaveFolder() {
+  if (!engine::paths().persistentData.empty()) return true;
+  engine::log::error("存档目录未设置，不读写存档");
+  return false;
+}
+
 }  // namespace
 
 std::string SaveManager::SaveDataPath() { return engine::paths().inPersistentData(kSaveFileName); }
@@ -101,6 +109,10 @@ bool SaveManager::IsWriting() {
 void SaveManager::BinaryDeserialize() {
   engine::FileSystem& files = engine::fs();
   settingData = readSettings();
+  if (!haveSaveFolder()) {
+    currentData = GameData(true);
+    return;
+  }
 
   const std::string primary = SaveDataPath();
   const std::string backup = SaveDataPath2();
@@ -138,6 +150,7 @@ void SaveManager::BinarySerialize(const SaveStruct& snapshot) {
     Utils::LogError("存档为空");
     return;
   }
+  if (!haveSaveFolder()) return;
   std::lock_guard files(fileMutex());
   if (snapshot.generation != Generation()) {
     // Taken before the save was deleted: writing it would bring the deleted progress back.
@@ -177,7 +190,7 @@ void SaveManager::DeleteSaveData() {
     generation_.fetch_add(1, std::memory_order_acq_rel);
     if (GameDataManager* manager = GameDataManager::Existing()) manager->saveQueue.clear();
   }
-  {
+  if (haveSaveFolder()) {
     std::lock_guard files(fileMutex());
     engine::FileSystem& fs = engine::fs();
     for (const std::string& path : {SaveDataPath(), SaveDataPath2()}) {

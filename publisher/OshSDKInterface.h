@@ -10,11 +10,20 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "publisher/AdParams.h"
 #include "publisher/OSHUserExtraData.h"
 
 namespace OshSDK {
+
+// Runs a copy of an answer delegate when one is installed: a delegate may replace itself (a new
+// request installs new handlers) while it runs.
+template <class F, class... A>
+void FireDelegate(const F& delegate, A&&... args) {
+  F copy = delegate;
+  if (copy) copy(std::forward<A>(args)...);
+}
 
 class OshSDKInterface {
  public:

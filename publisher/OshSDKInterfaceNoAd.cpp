@@ -7,13 +7,13 @@
 void OshSDKInterfaceNoAd::Login() {
   engine::log::info("登录");
   OshSDK::OshSDKManager::Instance()->IsLogin = true;
-  if (OnLoginSuccess) OnLoginSuccess("");
+  OshSDK::FireDelegate(OnLoginSuccess, std::string());
 }
 
 void OshSDKInterfaceNoAd::Logout() {
   engine::log::info("登出");
   OshSDK::OshSDKManager::Instance()->IsLogin = false;
-  if (OnLoginOut) OnLoginOut();
+  OshSDK::FireDelegate(OnLoginOut);
 }
 
 void OshSDKInterfaceNoAd::submitExtraData(const OSHUserExtraData& userExtraData) {
@@ -21,7 +21,7 @@ void OshSDKInterfaceNoAd::submitExtraData(const OSHUserExtraData& userExtraData)
 }
 
 void OshSDKInterfaceNoAd::ShowReward() {
-  if (OnRewardVideo) OnRewardVideo("1");
+  OshSDK::FireDelegate(OnRewardVideo, std::string("1"));
 }
 
 int64_t OshSDKInterfaceNoAd::getNewTime() { return engine::wallClock().millisSinceEpoch(); }

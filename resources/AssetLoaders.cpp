@@ -26,6 +26,12 @@ engine::Result<std::shared_ptr<engine::Sprite>> AssetLoader<engine::Sprite>::Dec
   return std::make_shared<engine::Sprite>(name, *texture);
 }
 
+engine::Result<std::shared_ptr<engine::AudioClip>> AssetLoader<engine::AudioClip>::Decode(const std::string& name,
+                                                                                        std::string bytes) {
+  return engine::AudioClip::decode(
+      name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
 const std::vector<std::string>& LoadedArchive::GetAllAssetNames() const {
   static const std::vector<std::string> none;
   return archive_ ? archive_->entries() : none;

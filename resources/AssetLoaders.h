@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/audio.h"
 #include "engine/archive/text_asset.h"
 #include "engine/platform/result.h"
 #include "engine/ui/assets.h"
@@ -52,6 +53,17 @@ struct AssetLoader<engine::Sprite> {
     return e;
   }
   static engine::Result<std::shared_ptr<engine::Sprite>> Decode(const std::string& name, std::string bytes);
+};
+
+// Clips are indexed from ".mp3" entries; the other sound endings load the same way.
+template <>
+struct AssetLoader<engine::AudioClip> {
+  static constexpr ResType kind = ResType::AudioClip;
+  static const std::vector<std::string>& Extensions() {
+    static const std::vector<std::string> e{".mp3", ".ogg", ".wav"};
+    return e;
+  }
+  static engine::Result<std::shared_ptr<engine::AudioClip>> Decode(const std::string& name, std::string bytes);
 };
 
 // Textures are never served by this layer (every texture request answers null); the decoder exists

@@ -34,6 +34,11 @@ class LoadedArchive {
   // or after Unload.
   template <class T>
   std::shared_ptr<T> LoadAsset(const std::string& name);
+  // The asset of one entry (its full name), decoded as T.
+  template <class T>
+  std::shared_ptr<T> LoadEntry(const std::string& entry) {
+    return archive_ && archive_->contains(entry) ? loadEntry<T>(entry) : nullptr;
+  }
   // Every asset of kind T in the archive, in entry order.
   template <class T>
   std::vector<std::shared_ptr<T>> LoadAllAssets();

@@ -165,6 +165,10 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   static inline std::string _abListJsonPath;
   static inline std::string _downloadChapterJsonPath;
 
+  // Opens the download dialog ("loadingTipsView") in a mode with a size; the interface layer
+  // installs it. Used by the older download routine when the network goes away during a login.
+  static inline std::function<void(int mode, int size)> openLoadingTips;
+
   // Certificate authority file trusted for this layer's HTTPS requests instead of the system's
   // (a test server's self-signed certificate); empty for the system's.
   static inline std::string trustedCaFile;
@@ -191,6 +195,10 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   void indexLooseProjectFiles();
   std::string downloadTempPath(const std::string& abPath) const;
   bool AvailableInPackage(const std::string& abPath) const;
+  // Reads the three local update-state files (absent ones as empty).
+  void readLocalState();
+
+  int _networkErrorCount = 0;  // HandleNetworkError calls, so a routine can tell it was stopped
 
   std::set<std::string> _loadingArchives;  // archives whose dependencies are being loaded
   std::optional<engine::Manifest> _manifest;

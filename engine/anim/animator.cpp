@@ -83,7 +83,9 @@ bool Animator::isTriggerSet(std::string_view name) const {
   return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
 }
 
-void Animator::onEnable() {
+void Animator::onEnable() { enterDefault(); }
+
+void Animator::enterDefault() {
   if (!defaultState.empty() && enter(defaultState, 0)) return;
   if (!defaultState.empty()) log::warning("animator: no default state '" + defaultState + "'", gameObject()->path());
   if (!states.empty()) {
@@ -124,6 +126,8 @@ void Animator::takeExitTransition() {
 }
 
 void Animator::lateUpdate() {
+  // Clips given in code after the component was added: start as enabling would have.
+  if (current_.empty()) enterDefault();
   takeTriggerTransition();
   if (!playback_.active()) return;
   const double dt = static_cast<double>(world().time().deltaTime()) * std::max(0.f, speed) * std::max(0.f, currentSpeed_);

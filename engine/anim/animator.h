@@ -86,6 +86,7 @@ class Animator : public Component {
   };
   bool resolve(std::string_view state, ResolvedState& out) const;
   bool enter(std::string_view state, float normalizedTime);
+  void enterDefault();
   bool takeTriggerTransition();
   void takeExitTransition();
 

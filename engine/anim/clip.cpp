@@ -139,9 +139,9 @@ Json FieldCodec<AnimationEvent>::write(const AnimationEvent& v, WriteContext&) {
 
 void dispatchAnimationEvent(GameObject& target, const AnimationEvent& event, const std::string& clipName) {
   int taken = 0;
-  guardedCall("animation event " + event.function, &target,
-              [&] { taken = ComponentRegistry::global().invokeOnObject(target, event.function, event.arg); });
-  if (taken == 0) {
+  bool ok = guardedCall("animation event " + event.function, &target,
+                        [&] { taken = ComponentRegistry::global().invokeOnObject(target, event.function, event.arg); });
+  if (ok && taken == 0) {
     log::warning("animation event '" + event.function + "' of clip '" + clipName + "' has no receiver",
                  target.path());
   }

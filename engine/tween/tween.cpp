@@ -257,11 +257,21 @@ Sequence& Sequence::prependInterval(float seconds) {
   return *this;
 }
 
-Sequence sequence() {
-  TweenSystem& sys = TweenSystem::of(World::current());
-  TweenData& d = sys.createSequence();
+namespace {
+Sequence makeSequence(World& world) {
+  TweenSystem& sys = TweenSystem::of(world);
   Sequence s;
-  static_cast<TweenRef&>(s) = sys.handleOf(d);
+  static_cast<TweenRef&>(s) = sys.handleOf(sys.createSequence());
+  return s;
+}
+}  // namespace
+
+Sequence sequence() { return makeSequence(World::current()); }
+
+Sequence sequence(Component* owner) {
+  if (!owner) return sequence();
+  Sequence s = makeSequence(owner->world());
+  s.link(owner);
   return s;
 }
 

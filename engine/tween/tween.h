@@ -10,7 +10,7 @@
 //    .appendCallback([] { ... });
 //
 // Timing: the World ticks every tween once per frame, in the phase of delayed calls (see
-// engine/core/world.h). A tween reads its start value on its first tick, not when it is made: the
+// engine/core/world.h), right after the delayed calls due in that frame. A tween reads its start value on its first tick, not when it is made: the
 // first tick renders progress 0 (so a callback inserted at 0 s fires then), and every later tick
 // adds the frame's scaled time, or real time for `unscaled()` tweens.
 //
@@ -225,6 +225,9 @@ TweenHandle to(std::function<Color()> getter, std::function<void(Color)> setter,
 
 // A timeline with nothing on it yet (an empty sequence completes on its first tick).
 Sequence sequence();
+// The same, linked to `owner`: it dies silently with it, so its callbacks never reach a destroyed
+// component.
+Sequence sequence(Component* owner);
 
 // ---- Whole-system operations (on the current World's tweens) ----------------------------------
 // Kills the tweens whose target or link is `object` (or a component of it). Returns how many.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "engine/core/component.h"
+#include "engine/core/guard.h"
 #include "engine/core/object.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
@@ -98,14 +98,10 @@ void TweenSystem::call(TweenData& t, std::function<void()>& fn) {
   std::function<void()> running = std::move(fn);
   fn = nullptr;
   const uint32_t generation = t.generation;
-  try {
-    running();
-  } catch (const std::exception& e) {
-    GameObject* target = t.object.get();
-    log::error(std::string("tween callback failed: ") + e.what(), target ? target->path() : std::string());
-  } catch (...) {
-    log::error("tween callback failed");
-  }
+  GameObject* where = t.object.get();
+  if (!where)
+    if (Component* c = t.component.get()) where = c->gameObject();
+  guardedCall("tween callback", where, running);
   if (!fn && t.generation == generation && t.state != TweenData::State::Free) fn = std::move(running);
 }
 

@@ -16,9 +16,29 @@ namespace engine {
 class Camera;
 class Graphic;
 
+// Where a rect lies: its own-space rect and the affine map from its own (x, y) to world (x, y),
+// worked out while walking the tree (the camera is orthographic, so this is all a hit test needs).
+struct RectPlacement {
+  Rect rect;                          // origin at the pivot
+  float a = 1, b = 0, c = 0, d = 1;   // world = (a x + b y + tx, c x + d y + ty)
+  float tx = 0, ty = 0;
+  bool invertible = true;             // false for a rect scaled to nothing or seen edge-on
+  Vec2 toWorld(Vec2 local) const { return {a * local.x + b * local.y + tx, c * local.x + d * local.y + ty}; }
+  bool toLocal(Vec2 world, Vec2& local) const;
+  bool containsWorld(Vec2 world) const {
+    Vec2 local;
+    return toLocal(world, local) && rect.contains(local);
+  }
+
+ private:
+  friend class RectPlacementBuilder;
+  float ia_ = 1, ib_ = 0, ic_ = 0, id_ = 1;  // inverse of the 2 x 2 part
+};
+
 struct UiDrawItem {
   Graphic* graphic = nullptr;
   GameObject* object = nullptr;
+  RectPlacement placement;
   float alpha = 1;             // canvas groups' alpha; the graphic's colour and renderAlpha multiply it
   bool blocksRaycasts = true;  // no canvas group above lets the pointer through
   bool underRaycaster = false;
@@ -26,9 +46,14 @@ struct UiDrawItem {
   int clipChain = -1;          // index into UiDrawList::clipChains, -1: not clipped
 };
 
+struct UiClip {
+  GameObject* object = nullptr;  // carries a RectMask2D
+  RectPlacement placement;
+};
+
 struct UiDrawList {
   std::vector<UiDrawItem> items;
-  std::vector<std::vector<GameObject*>> clipChains;  // RectMask2D objects, outermost first
+  std::vector<std::vector<UiClip>> clipChains;  // masks, outermost first
 };
 
 // Rebuilds `out` (keeping its storage) from the world's active canvases.

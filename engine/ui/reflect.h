@@ -145,3 +145,6 @@ template <class T>
 concept Reflectable = requires(T& t, Reflector& r) { t.reflect(r); };
 
 }  // namespace engine
+
+// The codecs (and fieldType's definition) every `reflect` member needs.
+#include "engine/ui/fields.h"

@@ -342,6 +342,20 @@ TEST_F(SaveWriter, DeletingWithOnlyTheSecondFileStartsANewGame) {
   EXPECT_EQ(SaveManager::currentData.chapterId, 1);
 }
 
+TEST_F(SaveWriter, WithoutADataFolderNothingIsReadOrWritten) {
+  engine::ScopedPaths noFolder(engine::Paths{"", "/content", "com.test.game"});
+  ASSERT_TRUE(files.writeAll("/save.xml", GameDataToXml(SaveManager::currentData)).ok());
+  const auto before = files.files();
+  engine::LogCapture log;
+  saveNow();
+  EXPECT_FALSE(SaveManager::IsWriting());
+  SaveManager::BinaryDeserialize();
+  EXPECT_EQ(SaveManager::currentData.chapterId, 1);  // the stray file in the working folder is not read
+  SaveManager::DeleteSaveData();
+  EXPECT_EQ(files.files(), before);
+  EXPECT_TRUE(log.contains("存档目录未设置", engine::LogLevel::Error));
+}
+
 class SceneSnapshots : public SaveWriter {
  protected:
   SceneSnapshots() {

@@ -192,8 +192,8 @@ TEST_F(SequenceTest, ATweenWhoseTargetIsDestroyedStopsButTheSequenceGoesOn) {
 TEST_F(SequenceTest, ALinkedSequenceDiesSilentlyWithItsOwner) {
   GameObject* panel = world.createObject("panel");
   auto* owner = panel->addComponent<Owner>();
-  Sequence s = sequence();
-  s.insertCallback(0.5f, note("0.5")).insertCallback(1, note("1")).onKill(note("killed")).link(owner);
+  Sequence s = sequence(owner);
+  s.insertCallback(0.5f, note("0.5")).insertCallback(1, note("1")).onKill(note("killed"));
   start();
   seconds(0.6f);
   panel->destroy();

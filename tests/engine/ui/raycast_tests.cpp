@@ -5,6 +5,7 @@
 
 #include "engine/ui/assets.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/register.h"
 #include "ui_fixture.h"
 
 namespace enginetest {
@@ -238,6 +239,21 @@ TEST_F(Raycast, HitTestHookRejectsTapsOutsideThePolygon) {
   tri->corners[2] = {0, 200};
   EXPECT_EQ(hitName(at(50, 50)), "circle");
   EXPECT_EQ(hitName(at(150, 150)), "below");  // in the rect, outside the triangle
+}
+
+TEST_F(Raycast, UiDumpListsGraphicsInDrawingOrderWithScreenRects) {
+  Image* panel = image("panel", nullptr, 0, 0, 200, 100);
+  panel->gameObject()->addComponent<CanvasGroup>()->alpha = 0.5f;
+  image("icon", panel->gameObject(), 10, 0, 20, 20)->raycastTarget = false;
+  Image* label = image("label", nullptr, 0, -300, 100, 40);
+  label->gameObject()->addComponent<SortingGroup>()->sortingOrder = -1;
+  EXPECT_EQ(dumpUi(world),
+            "Canvas/label [Image] rect=(490.0, 640.0, 100.0, 40.0) pointer\n"
+            "Canvas/panel [Image] rect=(440.0, 910.0, 200.0, 100.0) alpha=0.5 pointer\n"
+            "Canvas/panel/icon [Image] rect=(540.0, 950.0, 20.0, 20.0) alpha=0.5\n");
+  EXPECT_EQ(dumpUi(world, panel->gameObject()),
+            "Canvas/panel [Image] rect=(440.0, 910.0, 200.0, 100.0) alpha=0.5 pointer\n"
+            "Canvas/panel/icon [Image] rect=(540.0, 950.0, 20.0, 20.0) alpha=0.5\n");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "engine/ui/register.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/world.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/raycast.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/registry.h"
+
+namespace engine {
+
+namespace {
+bool isUnder(const GameObject* o, const GameObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+}  // namespace
+
+std::string dumpUi(World& world, const GameObject* root) {
+  UiDrawList list = buildDrawList(world);
+  std::string out;
+  char buffer[160];
+  for (const UiDrawItem& item : list.items) {
+    if (root && !isUnder(item.object, root)) continue;
+    out += item.object->path();
+    out += " [" + ComponentRegistry::global().nameOf(*item.graphic) + "]";
+    if (auto r = screenRectOf(*item.object)) {
+      std::snprintf(buffer, sizeof buffer, " rect=(%.1f, %.1f, %.1f, %.1f)", r->x, r->y, r->w, r->h);
+      out += buffer;
+    } else {
+      out += " rect=none";
+    }
+    if (item.alpha != 1) {
+      std::snprintf(buffer, sizeof buffer, " alpha=%.3g", item.alpha);
+      out += buffer;
+    }
+    if (item.graphic->raycastTarget && item.blocksRaycasts && item.underRaycaster) out += " pointer";
+    out += '\n';
+  }
+  return out;
+}
+
+void registerEngineUi(Registry& registry) {
+  registry.addStartup("ui", [](World& world, const LaunchSettings&) { installUi(world); });
+  registry.addDump("ui", [](World& world, std::string_view path) -> std::string {
+    if (path.empty()) return dumpUi(world);
+    GameObject* o = world.find(path);
+    if (!o) throw std::runtime_error("no object at path '" + std::string(path) + "'");
+    return dumpUi(world, o);
+  });
+}
+
+}  // namespace engine
