@@ -100,6 +100,21 @@ bool GameData::IsTasksAllFinished(const IntList& list) const {
 
 void GameData::TasksAddRange(const std::vector<int>& tempTasks) { appendMissing(finishTask, tempTasks); }
 
+// ---------------------------------------------------------------- first-time functions
+
+void GameData::RunFirstFunction(int functionId) {
+  if (functionId == 0 || IsFirstFunctionRun(functionId)) return;
+  manager().AddTempFirstFunction(functionId);
+}
+
+bool GameData::IsFirstFunctionRun(int functionId) const {
+  return contains(sceneItemfirstFunction, functionId) || contains(manager().tempFirstFunctions, functionId);
+}
+
+void GameData::FirstFunctionsAddRange(const std::vector<int>& tempFunctions) {
+  appendMissing(sceneItemfirstFunction, tempFunctions);
+}
+
 // ---------------------------------------------------------------- hints
 
 void GameData::FinishTips(int tipsId) {

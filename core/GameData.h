@@ -108,6 +108,12 @@ class GameData {
   bool IsTasksAllFinished(const IntList& list) const;
   void TasksAddRange(const std::vector<int>& tempTasks);
 
+  // ---- scene items' first-time functions (saved or pending)
+  // Records that the chain of a first-time function started (pending until the next save with tasks).
+  void RunFirstFunction(int functionId);
+  bool IsFirstFunctionRun(int functionId) const;
+  void FirstFunctionsAddRange(const std::vector<int>& tempFunctions);
+
   // ---- hints
   void FinishTips(int tipsId);
   bool IsTipsFinish(int tipsId) const;

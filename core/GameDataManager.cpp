@@ -50,6 +50,7 @@ void GameDataManager::awake() {
   tempTasks.clear();
   tempPrompts.clear();
   tempItems.clear();
+  tempFirstFunctions.clear();
   {
     std::lock_guard lock(SaveManager::Lock());
     saveQueue.clear();
@@ -145,10 +146,16 @@ void GameDataManager::AddTempPrompt(int tipsId) {
   if (std::find(tempPrompts.begin(), tempPrompts.end(), tipsId) == tempPrompts.end()) tempPrompts.push_back(tipsId);
 }
 
+void GameDataManager::AddTempFirstFunction(int functionId) {
+  if (std::find(tempFirstFunctions.begin(), tempFirstFunctions.end(), functionId) == tempFirstFunctions.end())
+    tempFirstFunctions.push_back(functionId);
+}
+
 void GameDataManager::ClearTempData() {
   tempTasks.clear();
   tempPrompts.clear();
   tempItems.clear();
+  tempFirstFunctions.clear();
 }
 
 // ---------------------------------------------------------------- saving
@@ -162,6 +169,7 @@ void GameDataManager::SaveData(bool saveTasks, bool saveScenes) {
     data.TasksAddRange(tempTasks);
     data.PromptsAddRange(tempPrompts);
     data.BagListAddRange(tempItems);
+    data.FirstFunctionsAddRange(tempFirstFunctions);
     ClearTempData();
   }
   SaveStruct snapshot{std::make_shared<const GameData>(GameData::DeepCopy(data)), SaveManager::Generation()};

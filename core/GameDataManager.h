@@ -51,6 +51,9 @@ class GameDataManager : public Singleton<GameDataManager> {
   std::vector<int> tempTasks;    // tasks finished since the last merge, each once
   std::vector<int> tempPrompts;  // hints finished since the last merge, each once
   std::vector<int> tempItems;    // bag changes since the last merge: +id got, -id removed
+  // Scene items' first-time functions whose chains started since the last merge, each once; merged
+  // into sceneItemfirstFunction with the tasks, dropped with them (a return to the login screen).
+  std::vector<int> tempFirstFunctions;
   std::deque<SaveStruct> saveQueue;  // guarded by SaveManager::Lock()
   bool userLoginTag = false;
 
@@ -65,6 +68,7 @@ class GameDataManager : public Singleton<GameDataManager> {
   // ---- pending progress
   void AddTempTask(int taskId);
   void AddTempPrompt(int tipsId);
+  void AddTempFirstFunction(int functionId);
   void ClearTempData();
 
   // ---- launch

@@ -44,6 +44,10 @@ class LoadedArchive {
   std::vector<std::shared_ptr<T>> LoadAllAssets();
 
   void Unload(bool unloadAllLoadedObjects);
+  // Drops the decoded assets that nobody but this archive holds any more; returns how many.
+  size_t ReleaseUnused();
+  // Decoded assets held now.
+  size_t LoadedCount() const { return loaded_.size(); }
 
  private:
   struct Key {

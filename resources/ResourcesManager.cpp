@@ -108,6 +108,8 @@ std::shared_ptr<LoadedArchive> ResourcesManager::openArchive(const std::string& 
     engine::log::error("资源路径不合法: \"" + abPath + "\"");
     return nullptr;
   }
+  if (abPath == ConfigFileName && _replacementConfig)
+    return std::make_shared<LoadedArchive>(abPath, _replacementConfig);
   if (allowDownloaded && !_abSaveDir.empty()) {
     const std::string downloaded = DownloadPath(abPath);
     // Only a copy whose MD5 was verified and recorded counts; anything else in the folder (a
@@ -229,6 +231,7 @@ void ResourcesManager::Init() {
   _loadingArchives.clear();
   _manifest.reset();
   _manifestRead = false;
+  _replacementConfig.reset();
 
   const engine::Paths paths = engine::paths();
   _appConfigJsonPath = paths.inPersistentData(_appConfigJsonName);
@@ -413,6 +416,7 @@ bool ResourcesManager::installReplacementConfig(std::shared_ptr<engine::Archive>
     }
   }
   UnloadAB(ConfigFileName, true);
+  _replacementConfig = archive;
   _assets[ConfigFileName] = std::make_shared<LoadedArchive>(ConfigFileName, std::move(archive));
   // Every table is read again from the one version now cached, so no two tables come from
   // different versions.
@@ -422,6 +426,7 @@ bool ResourcesManager::installReplacementConfig(std::shared_ptr<engine::Archive>
   } catch (const std::exception& e) {
     engine::log::error(std::string("更新配置的表格无法读取, 改用安装包内的配置: ") + e.what());
   }
+  _replacementConfig.reset();
   UnloadAB(ConfigFileName, true);
   rebuildTables();
   return false;

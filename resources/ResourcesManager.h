@@ -61,6 +61,8 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   // Enters the templates ("prefabs" archives) or clips ("sound" archives) of the archive in the index.
   void InitABPath(const std::string& abPath, const std::shared_ptr<LoadedArchive>& bundel);
   void UnloadAB(std::string abPath, bool destoryObj);
+  // Lets go of every decoded asset that nothing outside the layer holds (a closed view's pictures).
+  void UnloadUnusedAssets();
   // Unloads the archives of the chapter before the saved one (chapter c: pack "cp" + (c - 2)).
   void UnloadLastChapterAB();
   // 1 local network or Wi-Fi, 0 mobile data, -1 not reachable.
@@ -200,6 +202,9 @@ class ResourcesManager : public Singleton<ResourcesManager> {
 
   int _networkErrorCount = 0;  // HandleNetworkError calls, so a routine can tell it was stopped
 
+  // The replacement "config" accepted this run: every later load of "config" gets it, so tables read
+  // later come from the same version as those read at once.
+  std::shared_ptr<engine::Archive> _replacementConfig;
   std::set<std::string> _loadingArchives;  // archives whose dependencies are being loaded
   std::optional<engine::Manifest> _manifest;
   bool _manifestRead = false;

@@ -55,9 +55,11 @@ class AvgManager : public Singleton<AvgManager> {
 
   // ---- chains
   // 0 is ignored. While a chain runs the request replaces whatever the pending slot held.
-  void ExcuteFunction(int functionId, IntList tasksId, IntList prompts);
+  // `firstFunction` (not 0): a scene item's first-time function, recorded in the save's
+  // sceneItemfirstFunction when this chain starts, not when it is asked for.
+  void ExcuteFunction(int functionId, IntList tasksId, IntList prompts, int firstFunction = 0);
   // The chain routine, not started.
-  engine::Routine CallFunc(int functionId, IntList tasksId, IntList prompts);
+  engine::Routine CallFunc(int functionId, IntList tasksId, IntList prompts, int firstFunction = 0);
   // Row ids from `functionID` along `next` until 0; stops before a missing row or a row met again.
   std::vector<int> TraverseTotalPath(int functionID);
   // The save decision of a path. A cell that does not parse throws ChainFailure for its row.
@@ -96,6 +98,10 @@ class AvgManager : public Singleton<AvgManager> {
   // ---- chain bookkeeping used by FunctionBase
   // Records that the running chain reached row `id`; false when it already did (a cycle).
   bool EnterRow(int id);
+
+  // Seconds of the first clip of the animator on a chapter panel (the panel itself, else the first
+  // one below it); 0 without an animator or clip.
+  static float FirstClipLength(engine::GameObject* panel);
 
   // Installs the interpreter's operations in core's LayerHooks (the open main scene).
   static void InstallLayerHooks();

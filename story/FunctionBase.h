@@ -89,4 +89,8 @@ class FunctionBase {
   // the interpreter (it waits in the pending slot while the chain runs).
   static FunctionStruct ShowFunctionOf(GameScene* scene);
   static void Request(const FunctionStruct& request);
+  // Scene components of loaded panels (nullptr when the panel or the component is missing): any
+  // GameScene, or by the "Scene" row's kind the puzzle (MiniGameBase) or the near scene (NearScene).
+  static GameScene* SceneOf(int sceneId);
+  static GameScene* NearSceneOf(int sceneId);
 };

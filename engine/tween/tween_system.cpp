@@ -402,6 +402,7 @@ void TweenSystem::finish(TweenData& t) {
 void TweenSystem::restart(TweenData& t) {
   if (t.state != TweenData::State::Alive || t.parent) return;
   if (t.started) render(t, 0, false);
+  if (t.isSequence) resetChildren(t);
   // The next tick is a first tick again: progress 0, then time runs.
   t.elapsed = 0;
   t.seen = false;

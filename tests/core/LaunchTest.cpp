@@ -66,6 +66,23 @@ TEST_F(Launch, WithoutASaveFileANewGameStartsInChapterOne) {
   EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST_F(Launch, ADamagedSaveDoesNotStopTheLaunch) {
+  GameData saved(true);
+  saved.chapterId = 5;
+  ASSERT_TRUE(files.createDirectories("/data").ok());
+  ASSERT_TRUE(files.writeAll("/data/save.xml", GameDataToXml(saved).substr(0, 300)).ok());  // cut off
+  ASSERT_TRUE(files.writeAll("/data/save2.xml", GameDataToXml(saved)).ok());
+  prefs.setInt("musicVolume", 40);
+  prefs.setInt("musicMute", 0);
+  baseReady = true;
+  GameDataManager::Instance();
+  world().runFrames(2);
+  EXPECT_EQ(SaveManager::currentData.chapterId, 5);
+  EXPECT_EQ(SaveManager::settingData.musicVolume, 40);
+  EXPECT_TRUE(SaveManager::settingData.musicMute);
+  EXPECT_EQ(opened, (std::vector<std::string>{"PreLoginView@1"}));
+}
+
 TEST_F(Launch, ATableThatCannotBeReadEndsTheLaunchVisiblyWithoutTheView) {
   texts.remove("Scene");
   std::vector<std::string> tips;

@@ -333,6 +333,27 @@ TEST_F(SaveWriter, ClearDataDropsQueuedAndInFlightSnapshots) {
   EXPECT_EQ(savedFile(kSave).chapterId, 2);
 }
 
+TEST_F(SaveWriter, ClearDataWithARealWorkerThreadLeavesNoSaveBehind) {
+  engine::ThreadPoolExecutor pool(1);
+  engine::ScopedExecutor usePool(pool);
+  for (int round = 0; round < 20; ++round) {
+    SaveManager::currentData = GameData(true);
+    SaveManager::currentData.chapterId = 2;
+    for (int frame = 0; frame < 6; ++frame) {
+      SaveManager::currentData.freeTimes = frame;
+      request();
+      request();
+      world().tick();
+    }
+    EventCenter::Emit(CustomType::Clear_Data);  // a write may be running on the worker right now
+    world().runFrames(3);
+    pool.drain();
+    ASSERT_FALSE(hasFile(kSave)) << "round " << round;
+    ASSERT_FALSE(hasFile(kSave2)) << "round " << round;
+    ASSERT_FALSE(SaveManager::IsWriting());
+  }
+}
+
 TEST_F(SaveWriter, DeletingWithOnlyTheSecondFileStartsANewGame) {
   ASSERT_TRUE(files.writeAll(kSave2, GameDataToXml(SaveManager::currentData)).ok());
   engine::LogCapture log;

@@ -30,7 +30,9 @@ class Sound : public test::SaveTestEnv {
     backend->setRecording(true);
     // The start scene's sound object with its three channels.
     engine::GameObject* host = world().createObject("Sound");
-    for (const char* child : {"dubSound", "bgmSound", "effectSound"}) host->createChild(child)->addComponent<engine::AudioSource>();
+    host->createChild("dubSound")->addComponent<engine::AudioSource>();
+    host->createChild("bgmSound")->addComponent<engine::AudioSource>();
+    host->createChild("effectSound");
     sound = host->addComponent<SoundManager>();
   }
 

@@ -261,6 +261,20 @@ TEST_F(SequenceTest, YoyoOfAParentPlaysANestedSequenceBackwards) {
   EXPECT_EQ(x(), 0);
 }
 
+TEST_F(SequenceTest, RestartingAKeptSequenceReplaysItFromTheStart) {
+  Sequence s = sequence();
+  s.insertCallback(0, note("0")).append(localMoveX(obj, 10, 1).ease(Ease::Linear)).appendCallback(note("T")).autoKill(false);
+  start();
+  seconds(1.5f);
+  EXPECT_TRUE(s.isComplete());
+  s.restart();
+  EXPECT_EQ(x(), 0);
+  start();
+  seconds(0.5f);
+  EXPECT_NEAR(x(), 5, 1e-3f);
+  EXPECT_THAT(calls, ElementsAre("0", "T", "0"));
+}
+
 TEST_F(SequenceTest, AnEmptySequenceCompletesOnItsFirstTick) {
   Sequence s = sequence();
   s.onComplete(note("done"));

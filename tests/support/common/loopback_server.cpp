@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace test {
 
@@ -122,6 +123,11 @@ void LoopbackServer::onPost(const std::string& path,
   posts_[path] = std::move(handler);
 }
 
+void LoopbackServer::throttle(const std::string& path, size_t chunk, int delayMs) {
+  std::lock_guard lock(mutex_);
+  throttles_[path] = {chunk == 0 ? 1 : chunk, delayMs};
+}
+
 void LoopbackServer::releaseStalls() {
   {
     std::lock_guard lock(mutex_);
@@ -160,11 +166,13 @@ LoopbackServer::Seen LoopbackServer::record(const httplib::Request& req) {
   return s;
 }
 
-LoopbackServer::Fault LoopbackServer::takeFault(const std::string& path) {
+LoopbackServer::Fault LoopbackServer::takeFault(const std::string& path, bool head) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find(path);
   if (it == faults_.end()) return Fault::None;
   Fault f = it->second.first;
+  const bool getOnly = f == Fault::CutHalfway || f == Fault::WrongBody || f == Fault::Answer416 || f == Fault::IgnoreRange;
+  if ((head && getOnly) || (!head && f == Fault::NoContentLength)) return Fault::None;
   if (it->second.second > 0 && --it->second.second == 0) faults_.erase(it);
   return f;
 }
@@ -191,7 +199,7 @@ void LoopbackServer::handleGet(const httplib::Request& req, httplib::Response& r
   const_cast<httplib::Request&>(req).ranges.clear();
   record(req);
   const bool head = req.method == "HEAD";
-  Fault f = takeFault(req.path);
+  Fault f = takeFault(req.path, head);
   std::shared_ptr<const std::string> file;
   {
     std::lock_guard lock(mutex_);
@@ -269,6 +277,21 @@ void LoopbackServer::handleGet(const httplib::Request& req, httplib::Response& r
                              [shared, half](size_t at, size_t length, httplib::DataSink& sink) {
                                if (at >= half) return false;  // drops the connection mid-body
                                sink.write(shared->data() + at, std::min(length, half - at));
+                               return true;
+                             });
+    return;
+  }
+  std::pair<size_t, int> pace{0, 0};
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = throttles_.find(req.path); it != throttles_.end()) pace = it->second;
+  }
+  if (pace.first > 0 && !head) {
+    auto shared = std::make_shared<std::string>(std::move(body));
+    res.set_content_provider(shared->size(), "application/octet-stream",
+                             [shared, pace](size_t at, size_t length, httplib::DataSink& sink) {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(pace.second));
+                               sink.write(shared->data() + at, std::min({length, pace.first, shared->size() - at}));
                                return true;
                              });
     return;

@@ -26,15 +26,17 @@ namespace test {
 
 class LoopbackServer {
  public:
+  // Faults marked GET leave HEAD requests alone (and are not used up by them); NoContentLength is
+  // for HEAD only; the others answer both.
   enum class Fault {
     None,
     Fail500,         // answers 500 with a short error page
     NotFound,        // answers 404
     Stall,           // sends the headers, then nothing until releaseStalls() or the server stops
-    CutHalfway,      // announces the full length, sends half, closes the connection
-    WrongBody,       // the right length, other bytes
-    Answer416,       // answers 416 whatever was asked
-    IgnoreRange,     // answers 200 with the whole file even when a range was asked
+    CutHalfway,      // GET: announces the full length, sends half, closes the connection
+    WrongBody,       // GET: the right length, other bytes
+    Answer416,       // GET: answers 416 whatever was asked
+    IgnoreRange,     // GET: answers 200 with the whole file even when a range was asked
     NoContentLength, // HEAD: answers without a usable Content-Length ("abc")
     HtmlPage,        // 200 with a captive-portal style HTML page instead of the file
   };
@@ -68,6 +70,8 @@ class LoopbackServer {
   // Answers POST requests at `path` with whatever `handler` returns (status, body); the request's
   // body and headers are recorded like every other request.
   void onPost(const std::string& path, std::function<std::pair<int, std::string>(const Seen&)> handler);
+  // Sends GET bodies at `path` in pieces of `chunk` bytes, `delayMs` apart.
+  void throttle(const std::string& path, size_t chunk, int delayMs);
   // Lets stalled answers go on (they then close without sending the body).
   void releaseStalls();
 
@@ -80,7 +84,7 @@ class LoopbackServer {
   void handleGet(const httplib::Request& req, httplib::Response& res);
   void handlePost(const httplib::Request& req, httplib::Response& res);
   Seen record(const httplib::Request& req);
-  Fault takeFault(const std::string& path);
+  Fault takeFault(const std::string& path, bool head);
 
   std::string certDir_, certFile_, keyFile_;
   std::unique_ptr<httplib::Server> server_;
@@ -93,6 +97,7 @@ class LoopbackServer {
   bool stopping_ = false;
   std::map<std::string, std::shared_ptr<const std::string>> files_;
   std::map<std::string, std::pair<Fault, int>> faults_;
+  std::map<std::string, std::pair<size_t, int>> throttles_;
   std::map<std::string, std::function<std::pair<int, std::string>(const Seen&)>> posts_;
   std::vector<Seen> seen_;
 };

@@ -1,0 +1,67 @@
+#include "publisher/PublisherSetup.h"
+
+#include <sstream>
+
+#include "core/GameConfig.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "engine/ui/registry.h"
+#include "publisher/FakeHostActivity.h"
+#include "publisher/FirstIn.h"
+#include "publisher/GameSetting.h"
+#include "publisher/OshSDKCallback.h"
+#include "publisher/OshSDKManager.h"
+#include "publisher/OshsdkUtil.h"
+
+void registerPublisherComponents(engine::ComponentRegistry& components) {
+  components.add<GameSetting>("GameSetting");
+  components.add<OshSDK::FirstIn>("FirstIn");
+  components.add<OshSDK::OshSDKManager>("OshSDKManager");
+  components.add<OshSDKCallback>("OshSDKCallback");
+  components.add<OshsdkUtil>("OshsdkUtil");
+}
+
+void StartPublisher(engine::World& world, const GameConfig& config) {
+  GameSetting* setting = world.createObject("GameSetting")->addComponent<GameSetting>();
+  setting->ApplyConfig(config);
+
+  if (!HostActivity::Current()) {
+    auto fakeConfig = FakeHostConfig::FromJson(config.fakeHost);
+    if (!fakeConfig) {
+      engine::log::error(fakeConfig.error() + "; the stand-in host uses its defaults");
+      fakeConfig = FakeHostConfig::FromJson(engine::Json::object());
+    }
+    OshSDK::OshSDKManager::runsOnAndroid = fakeConfig->pretendAndroid;
+    auto host = std::make_shared<FakeHostActivity>(std::move(*fakeConfig));
+    HostActivity::SetCurrent(host);
+    host->Launch();
+  }
+
+  OshsdkUtil::InstallLayerHooks();
+  OshsdkUtil::Instance();
+  world.createObject("FirstIn")->addComponent<OshSDK::FirstIn>();
+}
+
+void registerPublisher(engine::Registry& registry) {
+  registerPublisherComponents(engine::ComponentRegistry::global());
+  registry.addStartup("publisher", [](engine::World& world, const engine::LaunchSettings&) {
+    StartPublisher(world, GameConfig::Current());
+  });
+  // "dump fakehost": the requests and queries the stand-in host received, one per line.
+  registry.addDump("fakehost", [](engine::World&, std::string_view) {
+    auto host = std::dynamic_pointer_cast<FakeHostActivity>(HostActivity::Current());
+    if (!host) return std::string("no fake host");
+    std::ostringstream out;
+    for (const FakeHostActivity::Call& c : host->calls()) {
+      if (c.kind == FakeHostActivity::Call::Kind::Request) {
+        out << "request " << c.code;
+        if (!c.text.empty()) out << ' ' << c.text;
+      } else {
+        out << "query " << c.name;
+      }
+      if (c.failed) out << " (failed)";
+      out << '\n';
+    }
+    return out.str();
+  });
+}
