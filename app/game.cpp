@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "app/driver.h"
 #include "app/registration.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/random.h"
+#include "resources/Packer.h"
 
 namespace app {
 
@@ -37,6 +39,8 @@ struct TraceScope {
 }  // namespace
 
 int runGame(int argc, const char* const* argv) {
+  // "game pack SRC_DIR OUT_DIR" builds a content folder instead of running the game.
+  if (argc >= 2 && std::string_view(argv[1]) == "pack") return RunPackCommand(argc, argv, std::cout, std::cerr);
   Options options;
   if (auto code = parseOptions(argc, argv, options, std::cout, std::cerr)) return *code;
   engine::Registry registry;

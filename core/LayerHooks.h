@@ -1,9 +1,9 @@
 #pragma once
 // Operations of the layers built on top of core/ that core/ has to call: the interface shell opens
 // the first view and finds loaded scene panels, the publisher glue sends analytics events, the story
-// interpreter knows the open main scene, and the resource layer starts up, reports its base packs
-// and hands out sound clips. Each of those layers installs its operations here when it is set up
-// (app/ wires them at start, tests install recorders); core/ calls whatever is installed.
+// interpreter knows the open main scene, and the resource layer starts up and reports its base
+// packs. Each of those layers installs its operations here when it is set up (app/ wires them at
+// start, tests install recorders); core/ calls whatever is installed.
 //
 //   LayerHooks::openNormalPanel = [](const std::string& name, UILayer layer) { UIManager::OpenNormalPanel(...); };
 //
@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/anim/audio.h"
 #include "publisher/OshSDKEventID.h"
 #include "ui/UILayer.h"
 
@@ -46,9 +45,6 @@ struct LayerHooks {
   // packs are ready. Missing: nothing is started, and the base packs never read as ready.
   static inline std::function<void()> initResources;
   static inline std::function<bool()> baseResourcesReady;
-  // Resource layer: the sound clip of that name (GetAsset with the empty folder), or nullptr.
-  // Missing: no clip is found.
-  static inline std::function<engine::AudioClipPtr(const std::string& name)> getAudioClip;
 
   // Uninstalls everything (between tests).
   static void Reset() {
@@ -60,6 +56,5 @@ struct LayerHooks {
     currentSceneId = nullptr;
     initResources = nullptr;
     baseResourcesReady = nullptr;
-    getAudioClip = nullptr;
   }
 };

@@ -3,18 +3,17 @@
 #include <vector>
 
 #include "core/EventCenter.h"
-#include "core/LayerHooks.h"
 #include "core/SaveManager.h"
 #include "core/Utils.h"
 #include "engine/core/object.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/assets.h"
 
 namespace {
 
-engine::AudioClipPtr findClip(const std::string& name) {
-  return LayerHooks::getAudioClip ? LayerHooks::getAudioClip(name) : nullptr;
-}
+// Through the process-wide asset lookup, which the resource layer answers from its archives.
+engine::AudioClipPtr findClip(const std::string& name) { return engine::assets().find<engine::AudioClip>(name); }
 
 float fraction(int volume) { return static_cast<float>(volume) / 100.0f; }
 

@@ -7,7 +7,7 @@
 //
 // The manager's object has three children: "dubSound" and "bgmSound" carry the dubbing and music
 // sources, "effectSound" carries one source per effect playing or paused (a missing child is made
-// at wake-up). Clips come from the resource layer by name; volumes and mutes from
+// at wake-up). Clips come from the resource layer by name (engine::assets()); volumes and mutes from
 // SaveManager::settingData at each play. The volume and mute events change the live sources only:
 // the settings views change settingData themselves before they emit.
 //

@@ -22,10 +22,15 @@ void registerPublisherComponents(engine::ComponentRegistry& components) {
 }
 
 void StartPublisher(engine::World& world, const GameConfig& config) {
+  // A new run starts from a clean SDK: the platform interface of an earlier run is forgotten.
+  OshSDK::OshSDKManager::Shutdown();
   GameSetting* setting = world.createObject("GameSetting")->addComponent<GameSetting>();
   setting->ApplyConfig(config);
 
-  if (!HostActivity::Current()) {
+  // A real host activity, when the platform layer installed one, is kept; otherwise (or when an
+  // earlier run left its stand-in) this run gets a stand-in made from its own configuration.
+  std::shared_ptr<HostActivity> current = HostActivity::Current();
+  if (!current || std::dynamic_pointer_cast<FakeHostActivity>(current)) {
     auto fakeConfig = FakeHostConfig::FromJson(config.fakeHost);
     if (!fakeConfig) {
       engine::log::error(fakeConfig.error() + "; the stand-in host uses its defaults");

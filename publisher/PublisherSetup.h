@@ -4,8 +4,8 @@
 //   registerPublisher(registry);   // app/: start-up step "publisher", dump "fakehost", components
 //
 // The start-up step makes the scene's "GameSetting" (from GameConfig::Current()), installs the
-// desktop stand-in host (FakeHostActivity from the "fakeHost" object) unless a host activity is
-// installed already, installs the analytics hooks of core/, wakes OshsdkUtil (its log file) and
+// desktop stand-in host (FakeHostActivity from the "fakeHost" object) unless a real host activity
+// is installed, installs the analytics hooks of core/, wakes OshsdkUtil (its log file) and
 // makes the SDK's start-up entry "FirstIn".
 #include "engine/core/registry.h"
 

@@ -138,8 +138,13 @@ engine::Routine AvgManager::CallFunc(int functionId, IntList tasksId, IntList pr
     failed = true;
     engine::log::error("方法链中断,方法id" + std::to_string(functionId) + ": " + e.what(), gameObject()->path());
   }
-  // A command cut off by the failure never marked itself done; scene item taps must not stay refused.
-  if (failed) bFunctionOver = true;
+  if (failed) {
+    // A command cut off by the failure never marked itself done nor lowered the input mask it
+    // raised; neither may stay, or the player could no longer tap anything.
+    bFunctionOver = true;
+    EventCenter::Emit(CustomType::ShowAnimationMask, false);
+    EventCenter::Emit(CustomType::ShowFadeMask, false);
+  }
   ApplyEndRules(functionId, tasksId, prompts, save, saveScenes, sceneLists);
 }
 

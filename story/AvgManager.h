@@ -55,8 +55,8 @@ class AvgManager : public Singleton<AvgManager> {
 
   // ---- chains
   // 0 is ignored. While a chain runs the request replaces whatever the pending slot held.
-  // `firstFunction` (not 0): a scene item's first-time function, recorded in the save's
-  // sceneItemfirstFunction when this chain starts, not when it is asked for.
+  // `firstFunction` (not 0): a scene item's first-time function, recorded as run (with the pending
+  // progress) when this chain starts, not when it is asked for.
   void ExcuteFunction(int functionId, IntList tasksId, IntList prompts, int firstFunction = 0);
   // The chain routine, not started.
   engine::Routine CallFunc(int functionId, IntList tasksId, IntList prompts, int firstFunction = 0);

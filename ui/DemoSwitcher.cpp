@@ -64,7 +64,7 @@ engine::Vec3 DemoSwitcher::Slerp(engine::Vec3 from, engine::Vec3 to, float t) {
   const float dot = std::clamp(ua.x * ub.x + ua.y * ub.y + ua.z * ub.z, -1.0f, 1.0f);
   const float angle = std::acos(dot);
   const float s = std::sin(angle);
-  if (s < 1e-5f) return engine::lerp(from, to, t);
+  if (angle < 1e-3f || s < 1e-3f) return engine::lerp(from, to, t);
   const engine::Vec3 dir = ua * (std::sin((1 - t) * angle) / s) + ub * (std::sin(t * angle) / s);
   return dir * engine::lerp(la, lb, t);
 }

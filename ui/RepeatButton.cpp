@@ -27,7 +27,9 @@ void RepeatButton::start() {
 
 void RepeatButton::update() {
   if ((invokeOnce && hadInvoke) || !interactable || !isPointerDown) return;
-  if (world().time().time() - recordTime > interval) {
+  // "More than the interval": a hold of exactly the interval (six frames of 1/60 s for 0.1 s) does
+  // not count, whatever the rounding of the frame times makes of it.
+  if (world().time().time() - static_cast<double>(recordTime) > static_cast<double>(interval) + 1e-5) {
     onPress.invoke();
     hadInvoke = true;
   }

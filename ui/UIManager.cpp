@@ -5,12 +5,14 @@
 #include "core/LayerHooks.h"
 #include "core/Utils.h"
 #include "core/tables/JsonManager.h"
+#include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/ui/registry.h"
 #include "engine/ui/template.h"
 #include "resources/ResourcesManager.h"
 #include "ui/UIContent.h"
 #include "ui/views/Tips.h"
+#include "ui/views/ViewRegistration.h"
 
 namespace {
 
@@ -30,9 +32,7 @@ engine::GameObject* liveEntry(Map& map, const typename Map::key_type& key) {
   return o;
 }
 
-void addToLayer(engine::GameObject* panel, UILayer layer) {
-  if (UIContent* content = UIContent::Instance()) content->AddPanel(panel, layer);
-}
+void addToLayer(engine::GameObject* panel, UILayer layer) { UIManager::InterfaceRoot()->AddPanel(panel, layer); }
 
 }  // namespace
 
@@ -150,6 +150,17 @@ engine::GameObject* UIManager::OpenChapterEnd(int chapterIndex) {
 
 // ---------------------------------------------------------------- registry
 
+UIContent* UIManager::InterfaceRoot() {
+  engine::World& world = engine::World::current();
+  if (UIContent* content = world.findObjectOfType<UIContent>()) return content;
+  // The launch scene holds none: build it from its template, for the life of the program.
+  engine::GameObject* root = instantiateTemplate(kInterfaceRootName, "", nullptr, true);
+  root->setDontDestroyOnLoad(true);
+  UIContent* content = root->getComponent<UIContent>();
+  if (!content) throw PanelTemplateError(std::string("模板 ") + kInterfaceRootName + " 没有 UIContent");
+  return content;
+}
+
 void UIManager::releaseUnusedAssets() {
   if (ResourcesManager* resources = ResourcesManager::Existing()) resources->UnloadUnusedAssets();
 }
@@ -158,6 +169,13 @@ void UIManager::InstallLayerHooks() {
   LayerHooks::openNormalPanel = [](const std::string& name, UILayer layer) { OpenNormalPanel(name, layer); };
   LayerHooks::getScenePanel = [](int sceneId) { return GetScenePanel(sceneId); };
   LayerHooks::showTip = [](const std::string& text) { ShowTip(text); };
+  InstallViewHooks();
+  // Templates named in template fields (the interface root's tap effect, a view's slot template)
+  // come from the resource layer like every other template.
+  engine::assets().setResolver<engine::Template>([](const std::string& name) -> engine::TemplatePtr {
+    ResourcesManager* resources = ResourcesManager::Existing();
+    return resources ? resources->GetAsset<engine::Template>(name, "") : nullptr;
+  });
 }
 
 void UIManager::Reset() {

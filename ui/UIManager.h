@@ -29,6 +29,7 @@
 #include "ui/ViewBase.h"
 
 struct SceneData;
+class UIContent;
 
 // A panel that cannot be built: its template is missing, or its parent panel is not loaded.
 class PanelTemplateError : public ContentError {
@@ -77,7 +78,13 @@ class UIManager {
   static engine::GameObject* OpenChapterStart(int chapterIndex);
   static engine::GameObject* OpenChapterEnd(int chapterIndex);
 
-  // Installs the registry's operations into core's layer hooks (first view, scene panels, toasts).
+  // The interface root panels are placed under: the launch scene's, or, when it holds none, one
+  // built from template "UIRoot" the first time a panel needs it (kept for the life of the program).
+  static UIContent* InterfaceRoot();
+  static constexpr const char* kInterfaceRootName = "UIRoot";
+
+  // Installs the registry's operations into core's layer hooks (first view, scene panels, toasts),
+  // and makes template fields that name a template resolve through the resource layer.
   static void InstallLayerHooks();
   // Forgets every entry without destroying anything (a fresh world, and between tests).
   static void Reset();

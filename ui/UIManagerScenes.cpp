@@ -105,7 +105,7 @@ engine::GameObject* UIManager::buildScenePanel(int panelId, const SceneData& row
   engine::GameObject* panel = instantiateTemplate(row.path, "", nullptr, false);
   panel->setName(row.path);
   scenePanels[panelId] = panel->handle();
-  if (UIContent* content = UIContent::Instance()) content->AddPanel(panel, layer);
+  InterfaceRoot()->AddPanel(panel, layer);
   panel->getOrAddComponent<GameScene>();
   return panel;
 }
@@ -151,6 +151,8 @@ engine::GameObject* UIManager::OpenScenePanel(int panelId, UILayer layer) {
     const SceneData& row = sceneRow(panelId);
     GameScene* scene = sceneComponentOf(panel);
     const bool nearChild = row.parent != 0 && row.type != static_cast<int>(SceneType::MiniGame);
+    // A child that came with its parent's template and was never opened has no scene component yet.
+    if (!scene) scene = row.parent != 0 ? attachChildScene(panel, row) : panel->getOrAddComponent<GameScene>();
     // A panel that was never shown (preloaded, or found under its parent) is woken before it is set
     // up, as a newly built one; one shown before is set up first and then shown again.
     const bool firstShow = !wasShown(panel);

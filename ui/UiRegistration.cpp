@@ -15,6 +15,7 @@
 #include "ui/views/GorogoaTextBox.h"
 #include "ui/views/OSView.h"
 #include "ui/views/Tips.h"
+#include "ui/views/ViewRegistration.h"
 
 void registerUiComponents(engine::ComponentRegistry& registry) {
   // interface root and view base
@@ -32,6 +33,7 @@ void registerUiComponents(engine::ComponentRegistry& registry) {
   registry.add<DialogueView>("DialogueView");
   registry.add<GorogoaTextBox>("GorogoaTextBox");
   registry.add<OSView>("OSView");
+  registerViewComponents(registry);
   // developer tools
   registry.add<DevTest>("DevTest");
   registry.add<DemoSwitcher>("DemoSwitcher");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
@@ -26,7 +27,7 @@ std::mutex& mixerMutex() {
 int bytesPerSample(uint16_t format) { return SDL_AUDIO_BITSIZE(format) / 8; }
 }  // namespace
 
-MixerSpec mixerSpec() {
+MixerFormat mixerFormat() {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return {frequency, format, channels};
@@ -36,19 +37,63 @@ MixerSpec mixerSpec() {
 Status ensureMixer() {
   std::lock_guard lock(mixerMutex());
   int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return {};
+  Uint16 current = 0;
+  if (Mix_QuerySpec(&frequency, &current, &channels) != 0) return {};
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
       return Error{std::string("audio: cannot start SDL audio: ") + SDL_GetError()};
   }
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  const MixerSpec spec{44100, AUDIO_S16SYS, 2};
-  // No format changes allowed: every clip is decoded to this one spec, whatever the device.
-  if (Mix_OpenAudioDevice(spec.frequency, spec.format, spec.channels, 1024, nullptr, 0) != 0)
+  const MixerFormat format{44100, AUDIO_S16SYS, 2};
+  // No format changes allowed: every clip is decoded to this one format, whatever the device.
+  if (Mix_OpenAudioDevice(format.frequency, format.sampleFormat, format.channels, 1024, nullptr, 0) != 0)
     return Error{std::string("audio: cannot open the mixer: ") + Mix_GetError()};
   return {};
+}
+
+namespace {
+bool onDummyDriver() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && std::string_view(driver) == "dummy";
+}
+
+// Opens SDL audio and the mixer in the clips' format; the driver is whatever the hints say.
+Status openDevice(const MixerFormat& format) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return Error{std::string("cannot start SDL audio: ") + SDL_GetError()};
+  if (Mix_OpenAudioDevice(format.frequency, format.sampleFormat, format.channels, 1024, nullptr, 0) != 0)
+    return Error{std::string("cannot open the mixer: ") + Mix_GetError()};
+  return {};
+}
+
+void closeDevice() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  for (int open = Mix_QuerySpec(&frequency, &format, &channels); open > 0; --open) Mix_CloseAudio();
+  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+}  // namespace
+
+Status openMixerOutput() {
+  std::lock_guard lock(mixerMutex());
+  const MixerFormat format{44100, AUDIO_S16SYS, 2};
+  const bool driverChosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
+  int frequency = 0, channels = 0;
+  Uint16 current = 0;
+  // Already open on a real driver, or on the one the user asked for: nothing to change.
+  if (Mix_QuerySpec(&frequency, &current, &channels) != 0 && (!onDummyDriver() || driverChosen)) return {};
+  if (!driverChosen && SDL_WasInit(SDL_INIT_AUDIO) && onDummyDriver()) closeDevice();
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (!driverChosen) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  Status real = openDevice(format);
+  if (real) return {};
+  // No sound device: keep the clock-keeping dummy driver so playback still ends on time.
+  closeDevice();
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (Status silent = openDevice(format); !silent)
+    return Error{"audio: " + real.error() + "; the silent driver failed too: " + silent.error()};
+  return Error{"audio: no sound device (" + real.error() + "); playing silently"};
 }
 }  // namespace audio
 
@@ -81,10 +126,11 @@ AudioClip::AudioClip(std::string name, float lengthSeconds) : name_(std::move(na
 
 AudioClip::AudioClip(std::string name, std::vector<uint8_t> encoded, Mix_Chunk* chunk)
     : name_(std::move(name)), encoded_(std::move(encoded)), chunk_(chunk) {
-  audio::MixerSpec spec = audio::mixerSpec();
-  frequency_ = spec.frequency;
-  channels_ = spec.channels;
-  const double bytesPerSecond = static_cast<double>(spec.frequency) * spec.channels * audio::bytesPerSample(spec.format);
+  audio::MixerFormat format = audio::mixerFormat();
+  frequency_ = format.frequency;
+  channels_ = format.channels;
+  const double bytesPerSecond =
+      static_cast<double>(format.frequency) * format.channels * audio::bytesPerSample(format.sampleFormat);
   length_ = bytesPerSecond > 0 ? static_cast<float>(chunk->alen / bytesPerSecond) : 0.f;
 }
 

@@ -25,17 +25,22 @@ namespace engine {
 
 namespace audio {
 // The sample format clips are decoded to (and an output device should be opened with).
-struct MixerSpec {
+struct MixerFormat {
   int frequency = 44100;
-  uint16_t format = 0x8010;  // signed 16-bit, native byte order (AUDIO_S16SYS on little-endian)
+  uint16_t sampleFormat = 0x8010;  // signed 16-bit, native byte order (AUDIO_S16SYS on little-endian)
   int channels = 2;
 };
-MixerSpec mixerSpec();
+MixerFormat mixerFormat();
 // Decoding goes through SDL2_mixer, which needs an open audio device. The first decode opens one
-// with mixerSpec() unless one is open already; when no driver was chosen (SDL_AUDIODRIVER unset),
+// with mixerFormat() unless one is open already; when no driver was chosen (SDL_AUDIODRIVER unset),
 // SDL's dummy driver is used, which needs no sound card and plays nothing. An output backend that
-// wants real sound opens its device before the first clip is decoded.
+// wants real sound calls openMixerOutput().
 Status ensureMixer();
+// Opens the mixer on a real sound driver for playback. When decoding already opened it on the
+// silent dummy driver, it is closed and opened again in the same format, so clips decoded so far
+// stay valid. When no sound device can be opened the mixer stays (or goes back) on the dummy
+// driver, which keeps time without a sound card, and the error says why.
+Status openMixerOutput();
 }  // namespace audio
 
 class AudioClip {

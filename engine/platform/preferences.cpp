@@ -136,7 +136,9 @@ JsonFilePreferences::JsonFilePreferences(std::string filePath, FileSystem* files
     log::error("preferences file " + path_ + " is damaged, starting empty: " + parsed.error());
     return;
   }
-  for (auto& [k, v] : *parsed) {
+  for (auto& entry : *parsed) {
+    const auto& k = entry.first;  // a named reference: lambdas may not capture structured bindings in C++20
+    auto& v = entry.second;
     std::visit(
         [&](auto& value) {
           using T = std::decay_t<decltype(value)>;

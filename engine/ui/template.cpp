@@ -348,7 +348,8 @@ GameObject* instantiate(const Template& source, GameObject* parent, const Instan
     for (const BuiltObject& b : built) {
       ctx.setObject(b.object);
       for (size_t i = 0; i < b.components.size(); ++i) {
-        auto [component, entry] = b.components[i];
+        auto* component = b.components[i].first;
+        auto* entry = b.components[i].second;
         ctx.setComponent(entry->name);
         detail::readRecord(b.node->components[i].fields, [&](Reflector& r) { entry->reflect(*component, r); }, ctx);
       }

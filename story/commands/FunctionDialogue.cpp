@@ -14,7 +14,9 @@ engine::Routine FunctionDialogue::CallFunc() {
   PlayEffectSound1();
   RecordKind();
   avg.bSkipDialogue = false;
-  UIManager::OpenNormalPanel("DialogueView", UILayer::UIDialogue, {});
+  // Kept in the interpreter's field so the box that is hidden later is the one shown now.
+  if (engine::GameObject* view = UIManager::OpenNormalPanel("DialogueView", UILayer::UIDialogue, {}))
+    avg.dialogueView = view->handle();
   EventCenter::Emit(CustomType::Avg_Dialogue, dialogueId);
   co_await engine::wait::until([&avg] { return avg.CanSkipDialogue(); });
   Done();

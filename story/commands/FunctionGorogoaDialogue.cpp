@@ -13,7 +13,8 @@ engine::Routine FunctionGorogoaDialogue::CallFunc() {
   Busy();
   RecordKind();
   avg.bSkipDialogue = false;
-  UIManager::OpenNormalPanel("Gorogoa-texBox", UILayer::UIDialogue, {});
+  if (engine::GameObject* view = UIManager::OpenNormalPanel("Gorogoa-texBox", UILayer::UIDialogue, {}))
+    avg.gorogoaDialogueView = view->handle();
   EventCenter::Emit(CustomType::Avg_GorogoaDialogue, dialogueId, pos);
   co_await engine::wait::until([&avg] { return avg.CanSkipDialogue(); });
   Done();

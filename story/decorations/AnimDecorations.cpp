@@ -7,6 +7,7 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider2d.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"

@@ -1,6 +1,7 @@
 #include "story/fades/TranSparency.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"

@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "core/GameDataManager.h"
+#include "core/CoreComponents.h"
 #include "core/SoundManager.h"
+#include "engine/anim/register.h"
+#include "engine/ui/registry.h"
+#include "engine/ui/template.h"
+#include "engine/ui/assets.h"
 #include "support/common/fault_file_system.h"
 #include "tests/core/SaveTestEnv.h"
 
@@ -21,11 +26,11 @@ class Sound : public test::SaveTestEnv {
     for (const char* name : {"A", "B", "BGM-Login", "x", "L", "12345"}) {
       clips[name] = std::make_shared<engine::AudioClip>(name, 2.0f);
     }
-    LayerHooks::getAudioClip = [this](const std::string& name) -> engine::AudioClipPtr {
+    engine::assets().setResolver<engine::AudioClip>([this](const std::string& name) -> engine::AudioClipPtr {
       requested.push_back(name);
       auto it = clips.find(name);
       return it == clips.end() ? nullptr : it->second;
-    };
+    });
     backend = engine::AudioSystem::of(world()).nullBackend();
     backend->setRecording(true);
     // The start scene's sound object with its three channels.
@@ -35,6 +40,8 @@ class Sound : public test::SaveTestEnv {
     host->createChild("effectSound");
     sound = host->addComponent<SoundManager>();
   }
+
+  ~Sound() override { engine::assets().setResolver<engine::AudioClip>(nullptr); }
 
   void emit(CustomType id, const char* name) { EventCenter::Emit(id, std::string(name)); }
   int plays(const std::string& clip) const {
@@ -76,6 +83,27 @@ TEST_F(SoundWithoutScene, ManagerMadeOnDemandMakesItsChannels) {
   ASSERT_NE(made->effectSoundGameObject(), nullptr);
   EXPECT_EQ(made->bgmSound()->gameObject()->parent(), made->gameObject());
   EXPECT_EQ(made->effectSoundGameObject()->name(), "effectSound");
+}
+
+TEST_F(SoundWithoutScene, StartSceneTemplatePlacesTheManagerOnItsChannels) {
+  engine::ComponentRegistry registry;
+  engine::registerAnimComponents(registry);
+  registerCoreComponents(registry);
+  auto scene = engine::Template::parse("Start", R"({"name": "Managers", "children": [
+      {"name": "Data", "components": [{"type": "GameDataManager"}]},
+      {"name": "Sound", "components": [{"type": "SoundManager"}], "children": [
+        {"name": "dubSound", "components": [{"type": "AudioSource"}]},
+        {"name": "bgmSound", "components": [{"type": "AudioSource", "fields": {"loop": true}}]},
+        {"name": "effectSound"}]}]})");
+  engine::InstantiateOptions options;
+  options.registry = &registry;
+  engine::GameObject* root = engine::instantiate(*scene, nullptr, options);
+  SoundManager* placed = SoundManager::Instance();
+  EXPECT_EQ(placed->gameObject(), root->find("Sound"));
+  EXPECT_EQ(placed->bgmSound()->gameObject(), root->find("Sound/bgmSound"));
+  EXPECT_TRUE(placed->bgmSound()->loop);  // the scene's own source, not a made one
+  EXPECT_EQ(root->find("Sound")->childCount(), 3u);
+  EXPECT_EQ(GameDataManager::Instance()->gameObject(), root->find("Data"));
 }
 
 TEST_F(Sound, MusicRepeatsOnlyForTheLoginPiece) {

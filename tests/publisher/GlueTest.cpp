@@ -63,13 +63,14 @@ TEST_F(Glue, CoreItemEventsGoThroughTheInstalledHooks) {
   loginType(LoginType::OshSDK);
   OshsdkUtil::InstallLayerHooks();
   SaveManager::currentData.GetItem(3001, false);
-  SaveManager::currentData.DeleteItem(3001);
-  EXPECT_EQ(eventNames(), (std::vector<std::string>{"ndo_pickupitem"}))
-      << "deleting an item still pending cancels it without an event";
   SaveManager::currentData.DeleteItem(3002);
+  loginType(LoginType::None);
+  SaveManager::currentData.GetItem(3003, false);
   auto events = host->analyticsEvents();
   ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].eventId, "ndo_pickupitem");
   EXPECT_EQ(events[0].data.dump(), R"({"ndo_pickupitem":"3001"})");
+  EXPECT_EQ(events[1].eventId, "ndo_useitem");
   EXPECT_EQ(events[1].data.dump(), R"({"itemid":"3002","sceneid":"0"})");
 }
 

@@ -201,6 +201,7 @@ TEST_F(ChapterDownload, ReplacingAnArchiveThatIsOpenLeavesTheOpenOneReadable) {
   alreadyDownloaded("prefabs/cp3");
   auto open = res()->GetAssetBundle("prefabs/cp3");
   ASSERT_NE(open, nullptr);
+  res()->InitABPath("prefabs/cp3", open);
   content.addArchive("prefabs/cp3", {{"prefabs/cp3/Well.prefab", templateText("Newer")}});
   content.publish(3);
   fetchDocuments();
@@ -210,7 +211,9 @@ TEST_F(ChapterDownload, ReplacingAnArchiveThatIsOpenLeavesTheOpenOneReadable) {
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(old->root().name, "Well");
   res()->UnloadAB("prefabs/cp3", true);
-  EXPECT_EQ(res()->GetAsset<engine::Template>("Well", "")->root().name, "Newer");
+  auto fresh = res()->GetAsset<engine::Template>("Well", "");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->root().name, "Newer");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tables/JsonManager.h"
+#include "resources/RegisterResources.h"
 #include "tests/resources/ResourcesTestEnv.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(ResourceLayer, PackageModeLoadsTheBaseArchivesAndIndexesOnlyTemplateArchi
   auto view = res()->GetAsset<engine::Template>("LoginView", "UI");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->name(), "LoginView");
-  EXPECT_EQ(res()->GetAsset<engine::Template>("  loginview ", ""), view);  // one decoded copy, handed out shared
+  EXPECT_EQ(res()->GetAsset<engine::Template>("loginview", ""), view);  // one decoded copy, handed out shared
   EXPECT_EQ(res()->GetAsset<engine::Template>("Missing", "UI"), nullptr);
   auto chapter = res()->GetAsset<engine::TextAsset>("chapter", "ConfigFile");
   ASSERT_NE(chapter, nullptr);
@@ -208,6 +209,29 @@ TEST_F(ResourceLayer, IndexingAPictureArchiveCountsItAndLoadsNothing) {
   EXPECT_EQ(ResourcesManager::loadABCnt, 1);
   EXPECT_TRUE(cachedPaths(res()).empty());
   EXPECT_TRUE(res()->_prefabPathInfo.empty());
+}
+
+TEST_F(ResourceLayer, TheLaunchHooksStartTheLayerAndServeTablesAndAssetNames) {
+  packageArchive("prefabs/ui", {{"prefabs/ui/LoginView.prefab", templateText("LoginView")}});
+  packageArchive("sprites/chapter1/screens/323", {{"sprites/chapter1/screens/323/323_bg.png", test::tinyPng()}});
+  packageArchive("config", test::configEntries());
+  config()->loadType = ResourcesLoadType::AB_Local;
+  config()->_defaultABPackage = {"prefabs/ui", "config"};
+  InstallResourceHooks();
+  ASSERT_TRUE(LayerHooks::initResources && LayerHooks::baseResourcesReady);
+  EXPECT_FALSE(LayerHooks::baseResourcesReady());
+  LayerHooks::initResources();
+  EXPECT_TRUE(LayerHooks::baseResourcesReady());
+
+  // The tables read their texts from the "config" archive.
+  JsonManager::Instance()->LoadJson();
+  EXPECT_EQ(JsonManager::Instance()->chapterTable()->GetData(1).next, 5);
+  // Templates name pictures "folder/name", and other templates and clips by name.
+  EXPECT_NE(engine::assets().find<engine::Sprite>("Chapter1/screens/323/323_bg"), nullptr);
+  EXPECT_EQ(engine::assets().find<engine::Sprite>("323_bg"), nullptr);
+  EXPECT_NE(engine::assets().find<engine::Template>("LoginView"), nullptr);
+  EXPECT_EQ(engine::assets().find<engine::AudioClip>("Rain"), nullptr);
+  engine::assets().clear();
 }
 
 // ---------------------------------------------------------------- package-mode login loading

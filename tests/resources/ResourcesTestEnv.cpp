@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace test {
@@ -67,6 +68,10 @@ ResourcesTest::ResourcesTest()
 }
 
 ResourcesTest::~ResourcesTest() {
+  // A failing test shows what the layer complained about.
+  if (HasFailure())
+    for (const auto& line : log.lines())
+      if (line.level != engine::LogLevel::Info) std::cerr << "  log: " << line.text << "\n";
   world_.reset();
   JsonParse::SetTextSource(nullptr);
   EventCenter::Clear();
@@ -139,7 +144,7 @@ void ContentServer::listWithWrongMd5(const std::string& path) { list_[path]["abM
 
 void ContentServer::setPack(const std::string& pack, std::vector<std::string> paths) { packs_[pack] = paths; }
 
-void ContentServer::publish(int appResVer) {
+void ContentServer::publish(int appResVer, const std::string& docPath, const std::string& listPathAt) {
   engine::OrderedJson doc;
   doc["appName"] = "test";
   doc["appResVer"] = appResVer;
@@ -148,8 +153,8 @@ void ContentServer::publish(int appResVer) {
   doc["abDownloadConfig"] = "archiveList.json";
   doc["abPackages"] = packs_;
   doc["updateDesc"] = nullptr;
-  http_.serve(resourceDocPath(), doc.dump());
-  http_.serve(listPath(), list_.dump());
+  http_.serve(docPath.empty() ? resourceDocPath() : docPath, doc.dump());
+  http_.serve(listPathAt.empty() ? listPath() : listPathAt, list_.dump());
 }
 
 }  // namespace test

@@ -122,8 +122,9 @@ class ContentServer {
   // Lists an archive with an MD5 that its served bytes do not have.
   void listWithWrongMd5(const std::string& path);
   void setPack(const std::string& pack, std::vector<std::string> paths);
-  // Publishes the app-resource document and the archive list (call after changes).
-  void publish(int appResVer);
+  // Publishes the app-resource document and the archive list (call after changes), at the paths the
+  // live loader asks for unless others are given.
+  void publish(int appResVer, const std::string& docPath = "", const std::string& listPath = "");
 
   const std::string& md5Of(const std::string& path) { return md5_[path]; }
   std::string resourceDocPath() const { return "/" + std::to_string(appVer_) + "/" + packageId_; }

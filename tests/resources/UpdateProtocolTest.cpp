@@ -17,9 +17,13 @@ using Fault = LoopbackServer::Fault;
 
 class UpdateProtocol : public test::ResourcesTest {
  protected:
-  void SetUp() override {
+  void configure() {
     useServer(http);
     config()->_defaultABPackage = {"prefabs/ui"};
+  }
+
+  void SetUp() override {
+    configure();
     packageArchive("prefabs/ui", {{"prefabs/ui/LoginView.prefab", templateText("LoginView")}});
     packageArchive("config", test::configEntries());
     SaveManager::currentData.chapterId = 1;
@@ -47,6 +51,7 @@ class UpdateProtocol : public test::ResourcesTest {
   // A fresh process: new world, same folders.
   void restart() {
     resetWorld();
+    configure();
     http.clearRequests();
   }
 

@@ -6,6 +6,8 @@
 
 void GameRuleView::reflect(engine::Reflector& r) {
   ViewBase::reflect(r);
+  r.field("rule", rule);
+  r.field("btnClose", btnClose);
   r.method("OnBtnCloseClick", [this] { OnBtnCloseClick(); });
 }
 

@@ -9,6 +9,7 @@
 #include "core/SaveManager.h"
 #include "core/tables/JsonManager.h"
 #include "engine/platform/log.h"
+#include "engine/ui/rect.h"
 #include "publisher/OshsdkUtil.h"
 #include "resources/ResourcesManager.h"
 #include "story/AvgManager.h"
@@ -262,6 +263,14 @@ void GameView::bindSlot(engine::GameObject* slot, int itemID) {
   toggle->onValueChanged.addListener([this, itemID](bool selected) { onToggleValueChanged(selected, itemID); });
 }
 
+void GameView::layoutSlots() {
+  engine::GameObject* content = bagContent();
+  if (!content) return;
+  for (size_t k = 0; k < content->childCount(); ++k)
+    engine::setAnchoredPosition(*content->child(k), {static_cast<float>(k) * kSlotStep, 0});
+  content->transform().sizeDelta.x = static_cast<float>(content->childCount()) * kSlotStep;
+}
+
 void GameView::RefreshItemUI() {
   setShown(btnItemInfo, false);
   engine::GameObject* content = bagContent();
@@ -278,6 +287,7 @@ void GameView::RefreshItemUI() {
     fillSlot(slot, tempBagList[k]);
     bindSlot(slot, tempBagList[k]);
   }
+  layoutSlots();
 }
 
 void GameView::AddItem(int itemID) {
@@ -291,6 +301,7 @@ void GameView::AddItem(int itemID) {
   tempBagList.push_back(itemID);
   engine::log::info("temp baglist add " + std::to_string(itemID));
   bindSlot(slot, itemID);
+  layoutSlots();
 }
 
 void GameView::DeleteItem(int itemID) {
@@ -323,6 +334,7 @@ void GameView::DeleteItem(int itemID) {
     }
   }
   tempBagList.erase(at);
+  layoutSlots();
   invoke("SetBagListElasticity", 0.1f, [this] { SetBagListElasticity(); });
 }
 

@@ -48,6 +48,7 @@ class GameView : public ViewBase {
 
   static constexpr int kMinSlots = 5;
   static constexpr const char* kSlotTemplate = "propItem";
+  static constexpr float kSlotStep = 190;  // slot width and the gap after it
 
   // ---- bag
   void RefreshItemUI();
@@ -88,6 +89,8 @@ class GameView : public ViewBase {
   engine::GameObject* slotAt(size_t index) const;
   void fillSlot(engine::GameObject* slot, int itemID);
   void bindSlot(engine::GameObject* slot, int itemID);
+  // Places the slots side by side in sibling order and sizes the content to them.
+  void layoutSlots();
   void setShown(const engine::Handle<engine::Button>& button, bool shown);
   void setStartShown(bool shown);
   void hidePuzzleButtons();

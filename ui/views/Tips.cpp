@@ -5,6 +5,7 @@
 
 void Tips::reflect(engine::Reflector& r) {
   ViewBase::reflect(r);
+  r.field("txt_content", txt_content);
   r.method("HideThis", [this] { HideThis(); });
 }
 

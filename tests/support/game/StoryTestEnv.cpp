@@ -10,6 +10,7 @@
 #include "engine/archive/archive.h"
 #include "engine/archive/archive_writer.h"
 #include "engine/core/input.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "resources/ResourcesManager.h"
 #include "story/AvgManager.h"
@@ -85,10 +86,35 @@ RecordingView* StoryTestEnv::addView(const std::string& name) {
   return recorder;
 }
 
+namespace {
+// Records the toast's text each time the toast object is shown.
+class ToastRecorder : public engine::Component {
+ public:
+  std::vector<ShownToast>* toasts = nullptr;
+  engine::Text* label = nullptr;
+
+ protected:
+  void onEnable() override {
+    if (toasts && label) toasts->push_back({world().time().time(), label->text});
+  }
+};
+}  // namespace
+
+void StoryTestEnv::addToast() {
+  engine::GameObject* tip = world_->createObject("Tips");
+  tip->setActive(false);
+  auto* label = tip->createChild("content")->addComponent<engine::Text>();
+  auto* recorder = tip->addComponent<ToastRecorder>();
+  recorder->toasts = &toasts;
+  recorder->label = label;
+  UIManager::normalPanels["Tips"] = tip->handle();
+}
+
 void StoryTestEnv::addStoryViews() {
   for (const char* name : {"DialogueView", "Gorogoa-texBox", "GameView", "GuideView", "ItemDetail", "OSView",
-                           "GorogoaGuideView", "Tips"})
+                           "GorogoaGuideView"})
     addView(name);
+  addToast();
 }
 
 void StoryTestEnv::installCovers() {

@@ -16,7 +16,8 @@
 //
 // Scene panels are built directly (no templates): a root panel is registered in
 // UIManager::scenePanels, a child panel is placed under its parent's root at the row's path, each
-// with the scene component asked for. Chapter panels and other templates come from a TemplateShelf.
+// with the scene component asked for; it is not initialised (call Init, or open it through
+// UIManager::OpenScenePanel, as the game would). Chapter panels and other templates come from a TemplateShelf.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +31,11 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "support/common/memory_file_system.h"
+#include "story/scenes/GameScene.h"
 #include "support/game/TableTexts.h"
 #include "ui/ViewBase.h"
 
-class GameScene;
+
 
 namespace test {
 
@@ -44,6 +46,12 @@ class RecordingView : public ViewBase {
   std::vector<std::string>* openings = nullptr;
   ViewArgs lastArgs;
   void InitData(const ViewArgs& data) override;
+};
+
+// One toast shown through UIManager::ShowTip: its text and the scaled time it appeared at.
+struct ShownToast {
+  double time = 0;
+  std::string text;
 };
 
 class StoryTestEnv : public ::testing::Test {
@@ -64,8 +72,10 @@ class StoryTestEnv : public ::testing::Test {
   engine::GameObject* addChildPanel(int sceneId);
   // A registered view (inactive until opened) whose openings go to `openings`.
   RecordingView* addView(const std::string& name);
+  // The toast object "Tips" (with its "content" label); every toast shown goes to `toasts`.
+  void addToast();
   // The usual views of the story: "DialogueView", "Gorogoa-texBox", "GameView", "GuideView",
-  // "ItemDetail", "OSView", "GorogoaGuideView", "Tips".
+  // "ItemDetail", "OSView", "GorogoaGuideView", and the toast.
   void addStoryViews();
 
   // ---- the interface root's covers: awaited LoadScene_Effect and Chapter_Effect resume their
@@ -88,6 +98,7 @@ class StoryTestEnv : public ::testing::Test {
   engine::FixedClock clock{1714528800000, 8 * 60};
   TableTexts texts;
   std::vector<std::string> openings;
+  std::vector<ShownToast> toasts;
 
  private:
   engine::GameObject* placePanel(int sceneId, bool root);

@@ -1,0 +1,12 @@
+#pragma once
+// Registers the story layer's components by the names templates use ("GameScene", "MiniGameBase",
+// "NewTranSparency", "shakeCommon" ...). app/ calls it once on the global registry; tests on theirs.
+// Also names the managers the story needs alive from the start.
+namespace engine {
+class ComponentRegistry;
+}
+
+void registerStoryComponents(engine::ComponentRegistry& registry);
+
+// Creates the long-lived task and hint services (they subscribe to the bus as they wake).
+void StartStoryServices();

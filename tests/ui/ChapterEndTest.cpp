@@ -1,0 +1,384 @@
+// The chapter end: captions and title, the ending animation, the next chapter's pack (offer,
+// progress, finish, failure, decline), the advert gate and the way to the next chapter or back to
+// the login screen, and that a panel that was left never answers again.
+#include <gtest/gtest.h>
+
+#include "core/SaveManager.h"
+#include "engine/anim/animation.h"
+#include "engine/platform/preferences.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
+#include "publisher/OshSDKInterfaceAndroid.h"
+#include "resources/ResourcesManager.h"
+#include "tests/ui/ViewsTestEnv.h"
+#include "ui/UIManager.h"
+#include "ui/views/ChapterEnd.h"
+#include "ui/views/LoadingTips.h"
+
+namespace {
+
+using test::ViewsTest;
+
+class End : public ViewsTest {
+ protected:
+  End() {
+    // The chapter entered after this one starts on its first scene without a start panel.
+    for (int c = 1; c <= 6; ++c) save().PlayChapterStartAnimation(c);
+  }
+  GameData& save() { return SaveManager::currentData; }
+  ResourcesManager* res() { return ResourcesManager::Instance(); }
+  engine::GameObject* open(int chapter) {
+    save().chapterId = chapter;
+    panel_ = UIManager::OpenChapterEnd(chapter)->handle();
+    return panel_.get();
+  }
+  engine::GameObject* panel() { return panel_.get(); }
+  ChapterEnd* end() { return panel()->getComponent<ChapterEnd>(); }
+  void animationDone() { EventCenter::Emit(CustomType::ShowChapterEndBtn); }
+  void next() { tapPart(panel(), "btn_nextChap"); }
+  void ticks(int n) {
+    for (int i = 0; i < n; ++i) tick();
+  }
+  // The save of chapter `c` misses `size` MB of the next chapter's pack (network mode).
+  void packMissing(int c, double size, const std::string& domain = "http://127.0.0.1:9") {
+    res()->_loadType = ResourcesLoadType::AB_NetWork;
+    AppResConfigModel remote;
+    remote.appResDownloadDomain = domain;
+    OrderedMap<std::vector<std::string>> packs;
+    packs.set("cp" + std::to_string(c), {"prefabs/cp" + std::to_string(c)});
+    remote.abPackages = packs;
+    ResourcesManager::_appRemoteConfig = remote;
+    res()->_remoteABList.set("prefabs/cp" + std::to_string(c), ABInfo{"0123456789abcdef0123456789abcdef", size});
+  }
+  LoadTipsViewType dialogMode() {
+    engine::GameObject* d = view("loadingTipsView");
+    return d && d->activeSelf() ? d->getComponent<LoadingTips>()->_loadinTipsType : LoadTipsViewType::None;
+  }
+  engine::Color buttonColour() { return panel()->find("btn_nextChap")->getComponent<engine::Image>()->color; }
+  bool buttonAnimating() { return panel()->find("btn_nextChap")->getComponent<engine::Animation>()->isPlaying(); }
+
+  engine::Handle<engine::GameObject> panel_;
+};
+
+TEST_F(End, CaptionsFollowTheChaptersNext) {
+  struct Case {
+    int chapter;
+    bool next, finish, ending;
+  };
+  for (const Case& c : {Case{6, false, false, true}, Case{5, false, true, false}, Case{4, true, false, false}}) {
+    SCOPED_TRACE(c.chapter);
+    open(c.chapter);
+    EXPECT_EQ(shown(panel(), "btn_nextChap/tex_next"), c.next);
+    EXPECT_EQ(shown(panel(), "tex_finish"), c.finish);
+    EXPECT_EQ(shown(panel(), "tex_ending"), c.ending);
+    EXPECT_FALSE(shown(panel(), "loadingSlider/tex_progress"));
+    panel()->destroy();
+    tick();
+  }
+}
+
+TEST_F(End, TheTitleIsWrittenVertically) {
+  open(3);
+  EXPECT_EQ(textAt(panel(), "tex_top"), "第\n三\n章\n\n夜\n");
+  EXPECT_EQ(ChapterEnd::VerticalTitle("", ""), "\n");
+}
+
+TEST_F(End, ShowingStopsAllSound) {
+  open(3);
+  EXPECT_EQ(trace.count(CustomType::Stop_AllSound), 1u);
+}
+
+TEST_F(End, TheEndingAnimationLetsTheButtonWork) {
+  config()->loginType = LoginType::None;
+  open(3);
+  next();
+  EXPECT_EQ(save().chapterId, 3);
+  EXPECT_NE(panel(), nullptr);
+  EXPECT_EQ(trace.count(CustomType::Save_Data), 0u);
+  // the template's own ending animation raises 92 when it ends
+  runFor(3.2);
+  EXPECT_TRUE(ChapterEnd::chapterEndAniFinish);
+  next();
+  EXPECT_EQ(save().chapterId, 4);
+}
+
+TEST_F(End, ASilentDownloadShowsTheToast) {
+  open(3);
+  animationDone();
+  res()->_isBackendDownload = true;
+  next();
+  EXPECT_EQ(toast(), "T29926");
+  EXPECT_EQ(save().chapterId, 3);
+}
+
+TEST_F(End, WithoutThePublisherLoginTheChapterIsFinishedAndSavedBeforeGoingOn) {
+  config()->loginType = LoginType::None;
+  open(3);
+  animationDone();
+  trace.clear();
+  next();
+  const std::vector<std::string> expected{"Save_Data true true", "Stop_Bgm", "Save_Data true true"};
+  EXPECT_EQ(trace.lines({CustomType::Save_Data, CustomType::Stop_Bgm}), expected);
+  EXPECT_EQ(save().chapterId, 4);
+  EXPECT_EQ(save().currentChapterFinish, 0);
+  EXPECT_EQ(save().sceneId, 401);
+  EXPECT_EQ(trace.count(CustomType::ScreenFadeEffect), 1u);  // the story started again
+  tick();
+  EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(End, TheAdvertGateWatchedToItsRewardEntersTheNextChapter) {
+  useSdk();
+  open(3);
+  animationDone();
+  next();
+  ASSERT_EQ(host->requests(OshSDKInterfaceAndroid::kShowReward).size(), 1u);
+  ASSERT_EQ(host->analyticsEvents().size(), 1u);
+  EXPECT_EQ(host->analyticsEvents()[0].eventId, "ndo_hint_ad");
+  EXPECT_EQ(host->analyticsEvents()[0].data.dump(), R"({"act_type":"3","act_id":"3"})");
+  EXPECT_EQ(save().chapterId, 3);
+  trace.clear();
+  ticks(5);
+  EXPECT_EQ(prefs.getInt("ShowADSuccess_3"), 1);
+  EXPECT_EQ(save().chapterId, 4);
+  EXPECT_EQ(save().currentChapterFinish, 0);
+  EXPECT_EQ(trace.lines({CustomType::Save_Data}), (std::vector<std::string>{"Save_Data true true"}));
+  EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(End, ADeclinedAdvertKeepsThePanel) {
+  FakeHostConfig hostConfig;
+  hostConfig.reward = FakeHostConfig::Reward::Declined;
+  useSdk(hostConfig);
+  open(3);
+  animationDone();
+  next();
+  ticks(5);
+  EXPECT_EQ(save().chapterId, 3);
+  EXPECT_FALSE(prefs.has("ShowADSuccess_3"));
+  ASSERT_NE(panel(), nullptr);
+  next();  // the player can try again
+  EXPECT_EQ(host->requests(OshSDKInterfaceAndroid::kShowReward).size(), 2u);
+}
+
+TEST_F(End, TheAdvertGateWithoutNetworkOpensTheErrorDialog) {
+  useSdk();
+  reachability.set(engine::Reachability::NotReachable);
+  open(3);
+  animationDone();
+  next();
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::NetworkErrorInChapterEndShowAD);
+  EXPECT_EQ(view("loadingTipsView")->parent(), part(world().findByName("UIRoot"), "ui_guide"));
+  EXPECT_TRUE(host->requests(OshSDKInterfaceAndroid::kShowReward).empty());
+  EXPECT_EQ(save().chapterId, 3);
+}
+
+TEST_F(End, AWatchedAdvertIsNotAskedForAgain) {
+  useSdk();
+  prefs.setInt("ShowADSuccess_3", 1);
+  open(3);
+  animationDone();
+  trace.clear();
+  next();
+  EXPECT_TRUE(host->requests(OshSDKInterfaceAndroid::kShowReward).empty());
+  EXPECT_EQ(save().chapterId, 4);
+  // no finish flag and no save before leaving
+  EXPECT_EQ(trace.lines({CustomType::Save_Data, CustomType::Stop_Bgm}),
+            (std::vector<std::string>{"Stop_Bgm", "Save_Data true true"}));
+}
+
+TEST_F(End, TheFirstAndTheLastChapterAreNeverGated) {
+  useSdk();
+  open(1);
+  animationDone();
+  next();
+  EXPECT_EQ(save().chapterId, 2);
+  EXPECT_TRUE(host->requests(OshSDKInterfaceAndroid::kShowReward).empty());
+
+  open(5);  // next 0: the last chapter so far
+  next();
+  EXPECT_TRUE(host->requests(OshSDKInterfaceAndroid::kShowReward).empty());
+  EXPECT_EQ(save().chapterId, 5);
+  EXPECT_EQ(save().currentChapterFinish, 1);
+  ASSERT_NE(view("LoginView"), nullptr);
+  EXPECT_TRUE(view("LoginView")->activeSelf());
+}
+
+TEST_F(End, AfterTheLastChapterTheLoginScreenComesAndTheNextLoginShowsThisPanelAgain) {
+  config()->loginType = LoginType::None;
+  UIManager::OpenNormalPanel("UseragreementView", UILayer::UITip)->setActive(false);
+  open(6);
+  animationDone();
+  trace.clear();
+  next();
+  EXPECT_EQ(trace.lines({CustomType::Save_Data, CustomType::Stop_Bgm}),
+            (std::vector<std::string>{"Save_Data true true", "Stop_Bgm"}));
+  EXPECT_EQ(save().currentChapterFinish, 1);
+  tick();
+  EXPECT_EQ(panel(), nullptr);
+  EXPECT_EQ(UIManager::normalPanels.size(), 1u);
+  ASSERT_NE(view("LoginView"), nullptr);
+
+  ResourcesManager::Instance()->_setAllRes = true;
+  runFor(0.2);
+  tapPart(view("LoginView"), "btn_login");
+  tick();
+  engine::GameObject* again = world().findByName("ChapterEnd");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(shown(again, "tex_ending"));
+}
+
+TEST_F(End, ProgressAndFinishOfTheDownload) {
+  packMissing(3, 57);
+  open(3);
+  animationDone();  // the offer greys the button and stops its animation
+  ASSERT_FALSE(buttonAnimating());
+  ASSERT_NE(buttonColour(), (engine::Color{0.68f, 0.0f, 0.0f, 1.0f}));
+  EventCenter::Emit(CustomType::ShowLoadingSlider, 0, 100);
+  EXPECT_FALSE(shown(panel(), "btn_nextChap/tex_next"));
+  EXPECT_TRUE(shown(panel(), "loadingSlider"));
+  EXPECT_EQ(textAt(panel(), "loadingSlider/tex_progress"), "3%");
+  EXPECT_FLOAT_EQ(panel()->find("loadingSlider")->getComponent<engine::Slider>()->value(), 0.03f);
+  EventCenter::Emit(CustomType::ShowLoadingSlider, 57, 100);
+  EXPECT_EQ(textAt(panel(), "loadingSlider/tex_progress"), "57%");
+  EXPECT_FLOAT_EQ(panel()->find("loadingSlider")->getComponent<engine::Slider>()->value(), 0.57f);
+
+  EventCenter::Emit(CustomType::HideLoadingSlider);
+  EXPECT_FALSE(shown(panel(), "loadingSlider"));
+  EXPECT_EQ(buttonColour(), (engine::Color{0.68f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_TRUE(buttonAnimating());
+  EXPECT_TRUE(shown(panel(), "btn_nextChap/tex_next"));
+}
+
+TEST_F(End, AMissingPackIsOfferedWhenTheAnimationEnds) {
+  useSdk();
+  packMissing(3, 57);
+  open(3);
+  animationDone();
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::ChapterEndUpdate);
+  EXPECT_EQ(textAt(view("loadingTipsView"), "bg/Content"), "T29929 57 MB");
+  EXPECT_TRUE(shown(panel(), "loadingSlider"));
+  EXPECT_FALSE(shown(panel(), "btn_nextChap/tex_next"));
+  EXPECT_FALSE(buttonAnimating());
+  EXPECT_EQ(analyticsNames(), (std::vector<std::string>{"ndo_show_chapterDownload"}));
+  EXPECT_EQ(host->analyticsEvents()[0].data.dump(), R"({"scene":"chapterEnd"})");
+}
+
+TEST_F(End, DecliningTheDownloadReturnsToTheLoginScreen) {
+  packMissing(3, 57);
+  UIManager::OpenNormalPanel("UseragreementView", UILayer::UITip);
+  open(3);
+  animationDone();
+  trace.clear();
+  tapPart(view("loadingTipsView"), "bg/btn_yellowM");
+  EXPECT_EQ(trace.count(CustomType::Stop_Bgm), 1u);
+  EXPECT_EQ(res()->loadRemoteABStep, LoadRemoteABStep::LoadResFinish);
+  tick();
+  EXPECT_EQ(panel(), nullptr);
+  EXPECT_EQ(view("loadingTipsView"), nullptr);
+  EXPECT_EQ(view("UseragreementView"), nullptr);
+  ASSERT_NE(view("LoginView"), nullptr);
+  EXPECT_EQ(UIManager::normalPanels.size(), 1u);
+}
+
+TEST_F(End, WithoutNetworkTheAcceptedDownloadOffersTheRetry) {
+  packMissing(3, 57);
+  open(3);
+  animationDone();
+  reachability.set(engine::Reachability::NotReachable);
+  tapPart(view("loadingTipsView"), "bg/btn_redM");
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::NetworkErrorInChapterEnd);
+  EXPECT_EQ(res()->loadRemoteABStep, LoadRemoteABStep::NetworkError);
+  EXPECT_NE(panel(), nullptr);
+}
+
+TEST_F(End, ADownloadThatFailsOffersTheRetryInsteadOfWaitingForEver) {
+  packMissing(3, 57);  // nothing listens at the download address
+  open(3);
+  animationDone();
+  tapPart(view("loadingTipsView"), "bg/btn_redM");
+  EXPECT_TRUE(end()->WaitingForDownload());
+  ASSERT_TRUE(runUntil([&] { return dialogMode() == LoadTipsViewType::NetworkErrorInChapterEnd; }, 20));
+  EXPECT_FALSE(end()->WaitingForDownload());
+  EXPECT_FALSE(shown(panel(), "loadingSlider"));
+  EXPECT_FALSE(res()->IsChapterDownloaded(3));
+  EXPECT_NE(buttonColour(), (engine::Color{0.68f, 0.0f, 0.0f, 1.0f}));
+
+  // the retry starts another attempt, which this chapter end waits for again
+  trace.clear();
+  tapPart(view("loadingTipsView"), "bg/btn_confirm");
+  EXPECT_EQ(trace.count(CustomType::ChapterEndDownloadStart), 1u);
+  EXPECT_TRUE(end()->WaitingForDownload());
+}
+
+TEST_F(End, ADownloadStoppedByANetworkErrorOffersTheRetry) {
+  packMissing(3, 57);
+  open(3);
+  animationDone();
+  tapPart(view("loadingTipsView"), "bg/btn_redM");
+  ASSERT_TRUE(end()->WaitingForDownload());
+  // the network goes while downloading: the resource layer stops all its routines, no 85 comes
+  res()->HandleNetworkError(NetworkErrorType::ConnectErrorInGameEnd);
+  ticks(2);
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::NetworkErrorInChapterEnd);
+  EXPECT_FALSE(end()->WaitingForDownload());
+}
+
+TEST_F(End, ACompletedDownloadLetsThePlayerGoOn) {
+  packMissing(3, 57);
+  open(3);
+  animationDone();
+  tapPart(view("loadingTipsView"), "bg/btn_redM");
+  ASSERT_TRUE(end()->WaitingForDownload());
+  // the resource layer completes the pack
+  res()->stopAllRoutines();
+  res()->_downloadedChapter.set("cp3", true);
+  res()->_isBackendDownload = false;
+  EventCenter::Emit(CustomType::HideLoadingSlider);
+  ticks(2);
+  EXPECT_FALSE(end()->WaitingForDownload());
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::None);
+  EXPECT_FALSE(shown(panel(), "loadingSlider"));
+  EXPECT_TRUE(shown(panel(), "btn_nextChap/tex_next"));
+  EXPECT_TRUE(buttonAnimating());
+}
+
+TEST_F(End, InALaterChapterEndAMissingPackIsOfferedInsteadOfAdvancing) {
+  config()->loginType = LoginType::None;
+  ChapterEnd::chapterEndAniFinish = true;  // an earlier chapter end of this run
+  packMissing(3, 57);
+  open(3);
+  next();  // before this panel's animation event
+  EXPECT_EQ(save().chapterId, 3);
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::ChapterEndUpdate);
+}
+
+TEST_F(End, APanelThatWasLeftNeverAnswersAgain) {
+  config()->loginType = LoginType::None;
+  open(3);
+  animationDone();
+  next();  // chapter 4 now
+  tick();
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::ShowChapterEndBtn), 0u);
+  engine::GameObject* second = open(4);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::ShowChapterEndBtn), 1u);
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::ChapterEndDownloadCancel), 1u);
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::ChapterEndDownloadStart), 1u);
+  trace.clear();
+  EventCenter::Emit(CustomType::ChapterEndDownloadCancel);
+  EXPECT_EQ(trace.count(CustomType::Stop_Bgm), 1u);
+}
+
+TEST_F(End, ARepeatedRewardAnswerEntersTheNextChapterOnce) {
+  FakeHostConfig hostConfig;
+  hostConfig.duplicateReward = true;
+  useSdk(hostConfig);
+  open(3);
+  animationDone();
+  next();
+  ticks(6);
+  EXPECT_EQ(save().chapterId, 4);
+}
+
+}  // namespace

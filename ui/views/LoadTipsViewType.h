@@ -1,0 +1,20 @@
+#pragma once
+// The modes of the download and network dialog ("loadingTipsView", LoadingTips). Openers pass the
+// mode and a download size: UIManager::OpenNormalPanel("loadingTipsView", UILayer::UITip,
+// {LoadTipsViewType::StoreUpdate, 0}). The numbers are what other layers pass as plain ints.
+#include <cstdint>
+
+enum class LoadTipsViewType : int32_t {
+  None = 0,
+  StoreUpdate = 1,
+  ChapterUpdate = 2,
+  ChapterEndUpdate = 3,
+  ChapterUpdateByConfirm = 4,
+  RemoteServerUnreachable = 5,
+  NetworkWeakness = 6,
+  NetworkNotConnected = 7,
+  NetworkErrorInLogin = 8,
+  NetworkErrorInChapterEnd = 9,
+  NetworkErrorInLoginDownloadChapter = 10,
+  NetworkErrorInChapterEndShowAD = 11,
+};

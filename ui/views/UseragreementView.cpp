@@ -1,0 +1,15 @@
+#include "ui/views/UseragreementView.h"
+
+void UseragreementView::reflect(engine::Reflector& r) {
+  ViewBase::reflect(r);
+  r.field("m_closeBtn", m_closeBtn);
+  r.field("contentText", contentText);
+}
+
+void UseragreementView::awake() {
+  if (engine::Button* b = m_closeBtn.get()) b->onClick.addListener([this] { Hide(); });
+}
+
+void UseragreementView::SetContentText(const std::string& _content) {
+  if (engine::Text* t = contentText.get()) t->text = _content;
+}
