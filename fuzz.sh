@@ -9,7 +9,7 @@ target="${1:?usage: ./fuzz.sh TARGET SECONDS}"
 seconds="${2:-60}"
 "$root/scripts/deps.sh"
 dir="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_FUZZ=ON >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "fuzz_$target"
 mkdir -p "$dir/crashes" "$root/fuzz/corpus/$target"
 exec "$dir/bin/fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$dir/crashes/" \

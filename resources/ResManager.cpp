@@ -266,7 +266,7 @@ engine::Routine ResManager::SendGetRequest(std::string url, std::function<void(T
     EventCenter::Emit(CustomType::ShowLoginSlider, 29934, 0, 100);
     co_return;
   }
-  auto request = ResourcesManager::NewRequest(engine::HttpMethod::Get, url);
+  auto request = ResourcesManager::NewRequest(engine::HttpMethod::Get, url, GameDataManager::Instance()->GetAppDomain());
   request->send();
   co_await *request;
   if (!request->ok()) {
@@ -412,7 +412,7 @@ engine::Routine ResManager::DownLoadAB(std::string abPath, std::string domain, s
   const std::string temp = engine::joinPath(_abDownloadTmpDir, abPath);
   (void)files.createDirectories(engine::parentPath(temp));
   (void)files.remove(temp);
-  auto request = ResourcesManager::NewRequest(engine::HttpMethod::Get, url);
+  auto request = ResourcesManager::NewRequest(engine::HttpMethod::Get, url, GameDataManager::Instance()->GetAppDomain());
   request->bodyToFile(temp, engine::WriteMode::Truncate);
   request->send();
   while (!request->isDone()) {

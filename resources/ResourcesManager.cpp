@@ -43,6 +43,11 @@ bool ResourcesManager::AvailableInPackage(const std::string& abPath) const {
 }
 
 std::shared_ptr<engine::HttpRequest> ResourcesManager::NewRequest(engine::HttpMethod method, const std::string& url) {
+  return NewRequest(method, url, _appDomain);
+}
+
+std::shared_ptr<engine::HttpRequest> ResourcesManager::NewRequest(engine::HttpMethod method, const std::string& url,
+                                                                  const std::string& configuredDomain) {
   std::shared_ptr<engine::HttpRequest> r;
   switch (method) {
     case engine::HttpMethod::Head: r = engine::HttpRequest::head(url); break;
@@ -50,7 +55,7 @@ std::shared_ptr<engine::HttpRequest> ResourcesManager::NewRequest(engine::HttpMe
   }
   // The configuration decides: a game-server address written as plain http allows plain http for
   // this layer's requests (a local development server); otherwise only https is fetched.
-  r->allowPlainHttp(startsWith(_appDomain, "http://"));
+  r->allowPlainHttp(startsWith(configuredDomain, "http://"));
   if (!trustedCaFile.empty()) r->caFile(trustedCaFile);
   return r;
 }

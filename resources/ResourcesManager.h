@@ -181,6 +181,9 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   // Builds a request with this layer's settings (plain http only when the configured game-server
   // address is plain http, the trusted authority file).
   static std::shared_ptr<engine::HttpRequest> NewRequest(engine::HttpMethod method, const std::string& url);
+  // The same with the game-server address a caller was configured with.
+  static std::shared_ptr<engine::HttpRequest> NewRequest(engine::HttpMethod method, const std::string& url,
+                                                         const std::string& configuredDomain);
 
  protected:
   void awake() override;

@@ -1,6 +1,7 @@
 #include "story/StoryComponents.h"
 
 #include "engine/ui/registry.h"
+#include "story/AvgManager.h"
 #include "story/decorations/AnimDecorations.h"
 #include "story/decorations/SceneDecorations.h"
 #include "story/fades/NewTranSparency.h"
@@ -17,6 +18,8 @@
 #include "story/tasks/TaskManager.h"
 
 void registerStoryComponents(engine::ComponentRegistry& registry) {
+  registry.add<AvgManager>("AvgManager");
+
   // Scenes (SceneBase is abstract: usable in references only).
   registry.add<SceneBase>("SceneBase");
   registry.add<GameScene>("GameScene");
@@ -64,6 +67,8 @@ void registerStoryComponents(engine::ComponentRegistry& registry) {
 }
 
 void StartStoryServices() {
+  AvgManager::InstallLayerHooks();
+  AvgManager::Instance();
   TaskManager::Instance();
   TipsManager::Instance();
 }

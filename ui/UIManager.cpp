@@ -153,7 +153,12 @@ engine::GameObject* UIManager::OpenChapterEnd(int chapterIndex) {
 UIContent* UIManager::InterfaceRoot() {
   engine::World& world = engine::World::current();
   if (UIContent* content = world.findObjectOfType<UIContent>()) return content;
-  // The launch scene holds none: build it from its template, for the life of the program.
+  // The launch scene holds none: build it from its template, for the life of the program. Without
+  // the template (a bare test world) a root without layers is made; panels then stay where they are.
+  if (!ResourcesManager::Instance()->GetAsset<engine::Template>(kInterfaceRootName, "")) {
+    engine::log::error(std::string("UIManager: no interface root and no template ") + kInterfaceRootName);
+    return UIContent::Instance();
+  }
   engine::GameObject* root = instantiateTemplate(kInterfaceRootName, "", nullptr, true);
   root->setDontDestroyOnLoad(true);
   UIContent* content = root->getComponent<UIContent>();

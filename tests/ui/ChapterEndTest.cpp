@@ -5,11 +5,14 @@
 
 #include "core/SaveManager.h"
 #include "engine/anim/animation.h"
+#include "engine/archive/archive_writer.h"
+#include "engine/platform/md5.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "publisher/OshSDKInterfaceAndroid.h"
 #include "resources/ResourcesManager.h"
+#include "support/common/loopback_server.h"
 #include "tests/ui/ViewsTestEnv.h"
 #include "ui/UIManager.h"
 #include "ui/views/ChapterEnd.h"
@@ -211,8 +214,9 @@ TEST_F(End, AfterTheLastChapterTheLoginScreenComesAndTheNextLoginShowsThisPanelA
   animationDone();
   trace.clear();
   next();
+  // once for the finish flag, once as the last chapter's own save
   EXPECT_EQ(trace.lines({CustomType::Save_Data, CustomType::Stop_Bgm}),
-            (std::vector<std::string>{"Save_Data true true", "Stop_Bgm"}));
+            (std::vector<std::string>{"Save_Data true true", "Save_Data true true", "Stop_Bgm"}));
   EXPECT_EQ(save().currentChapterFinish, 1);
   tick();
   EXPECT_EQ(panel(), nullptr);
@@ -270,7 +274,7 @@ TEST_F(End, DecliningTheDownloadReturnsToTheLoginScreen) {
   open(3);
   animationDone();
   trace.clear();
-  tapPart(view("loadingTipsView"), "bg/btn_yellowM");
+  EventCenter::Emit(CustomType::ChapterEndDownloadCancel);  // the dialog's "later"
   EXPECT_EQ(trace.count(CustomType::Stop_Bgm), 1u);
   EXPECT_EQ(res()->loadRemoteABStep, LoadRemoteABStep::LoadResFinish);
   tick();
@@ -324,23 +328,35 @@ TEST_F(End, ADownloadStoppedByANetworkErrorOffersTheRetry) {
   EXPECT_FALSE(end()->WaitingForDownload());
 }
 
-TEST_F(End, ACompletedDownloadLetsThePlayerGoOn) {
-  packMissing(3, 57);
+TEST_F(End, ADownloadedPackLetsThePlayerGoOnToTheNextChapter) {
+  config()->loginType = LoginType::None;
+  test::LoopbackServer server;
+  engine::ArchiveWriter writer;
+  writer.add("prefabs/cp3/Cp3Probe.prefab", R"({"name": "Cp3Probe"})");
+  const std::string pack = writer.finish().valueOr(std::string());
+  ASSERT_FALSE(pack.empty());
+  server.serve("/prefabs/cp3", pack);
+  ResourcesManager::_appDomain = server.base() + "/";
+  ResourcesManager::_abSaveDir = "/data/AssetBundle";
+  ResourcesManager::_abDownloadTmpDir = "/data/tmp";
+  packMissing(3, 1.0, server.base());
+  res()->_remoteABList.set("prefabs/cp3", ABInfo{engine::md5Hex(pack), 1.0});
   open(3);
   animationDone();
   tapPart(view("loadingTipsView"), "bg/btn_redM");
-  ASSERT_TRUE(end()->WaitingForDownload());
-  // the resource layer completes the pack
-  res()->stopAllRoutines();
-  res()->_downloadedChapter.set("cp3", true);
-  res()->_isBackendDownload = false;
-  EventCenter::Emit(CustomType::HideLoadingSlider);
-  ticks(2);
-  EXPECT_FALSE(end()->WaitingForDownload());
+  ASSERT_TRUE(tickUntilReal([&] { return !end()->WaitingForDownload(); }));
+
+  EXPECT_TRUE(res()->IsChapterDownloaded(3));
   EXPECT_EQ(dialogMode(), LoadTipsViewType::None);
   EXPECT_FALSE(shown(panel(), "loadingSlider"));
   EXPECT_TRUE(shown(panel(), "btn_nextChap/tex_next"));
   EXPECT_TRUE(buttonAnimating());
+  EXPECT_EQ(buttonColour(), (engine::Color{0.68f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(server.requests("HEAD", "/prefabs/cp3").size(), 1u);
+
+  next();
+  EXPECT_EQ(save().chapterId, 4);
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::None);
 }
 
 TEST_F(End, InALaterChapterEndAMissingPackIsOfferedInsteadOfAdvancing) {

@@ -61,9 +61,11 @@ TEST_F(ClearData, BeforeTheLoadingFinishedTheEraseIsRefusedForTwoSeconds) {
   size_t confirmations = 0;
   for (const auto& line : log.lines()) confirmations += line.text.find("clear data") != std::string::npos ? 1 : 0;
   EXPECT_EQ(confirmations, 1u);
-  runFor(0.95);
+  runFor(0.85);
+  EXPECT_TRUE(refusalShown());
+  runFor(0.2);
   EXPECT_FALSE(refusalShown());  // 2.0 s after the first tap, not after the second
-  runFor(0.5);
+  runFor(1.0);
   EXPECT_FALSE(refusalShown());
   EXPECT_EQ(SaveManager::currentData.chapterId, 4);
   EXPECT_FALSE(dialog()->getComponent<ClearDataView>()->clickBtn);
@@ -99,8 +101,7 @@ TEST_F(ClearData, TheNoticeLeadsToTheLoginScreenOverTheFreshGame) {
     if (name != "LoginView") EXPECT_FALSE(handle->activeSelf()) << name;
   EXPECT_TRUE(login->activeSelf());
 
-  // the next login starts chapter 1 (shown here by its chapter-start panel's absence: chapter 1 has
-  // none, so the story goes straight to its first scene)
+  // the next login enters the fresh game's chapter 1 at its first scene
   ASSERT_TRUE(shown(login, "btn_login"));
   tapPart(login, "btn_login");
   EXPECT_EQ(SaveManager::currentData.chapterId, 1);

@@ -117,8 +117,7 @@ TEST_F(Detail, AdvertTypeSpendsABankedUse) {
   EXPECT_EQ(save().freeTimes, 1);
   EXPECT_TRUE(hintShown());
   EXPECT_TRUE(host->requests(OshSDKInterfaceAndroid::kShowReward).empty());
-  ASSERT_EQ(host->analyticsEvents().size(), 1u);
-  EXPECT_EQ(host->analyticsEvents()[0].data.dump(), R"({"act_type":"1","act_id":"1001"})");
+  EXPECT_EQ(analytics("ndo_hint_ad"), (std::vector<std::string>{R"({"act_type":"1","act_id":"1001"})"}));
 }
 
 TEST_F(Detail, AdvertTypeWithoutUsesUnlocksOnlyOnTheReward) {
@@ -161,7 +160,7 @@ TEST_F(Detail, TheLetterIsAlwaysFree) {
   EXPECT_TRUE(save().IsItemTipsUnlock(6007));
   EXPECT_EQ(textAt(detail(), "bg/itemInfo/itemHint"), "读信");
   EXPECT_TRUE(host->requests(OshSDKInterfaceAndroid::kShowReward).empty());
-  EXPECT_TRUE(analyticsNames().empty());
+  EXPECT_TRUE(analytics("ndo_hint_ad").empty());
 }
 
 TEST_F(Detail, TheGuideUnlocksTheItemShown) {

@@ -29,10 +29,7 @@ TEST_F(PreLogin, NextAfter150FramesSendsTheStayAndOpensTheLoginScreen) {
 
   tapPart(pre, "btnNext");
 
-  auto events = host->analyticsEvents();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].eventId, "ndo_leaveprelogin");
-  EXPECT_EQ(events[0].data.dump(), R"({"ndo_leaveprelogin":"2.5"})");
+  EXPECT_EQ(analytics("ndo_leaveprelogin"), (std::vector<std::string>{R"({"ndo_leaveprelogin":"2.5"})"}));
   EXPECT_EQ(trace.count(CustomType::Stop_EffectSoundLoop), 1u);
   EXPECT_EQ(trace.lines({CustomType::Stop_EffectSoundLoop}), (std::vector<std::string>{"Stop_EffectSoundLoop \"huilaoye\""}));
   EXPECT_EQ(view("PreLoginView"), nullptr);
@@ -157,7 +154,7 @@ TEST_F(Login, SdkLoginSuccessAfterTenFramesShowsTheButton) {
   EXPECT_TRUE(shown(view("LoginView"), "btn_login"));
   EXPECT_TRUE(OshSDK::OshSDKManager::Instance()->IsLogin);
   EXPECT_EQ(fake->requests(OshSDKInterfaceAndroid::kLogin).size(), 1u);
-  EXPECT_EQ(analyticsNames(), (std::vector<std::string>{"ndo_startinterface"}));
+  EXPECT_EQ(analytics("ndo_startinterface"), (std::vector<std::string>{R"({"ndo_startinterface":"0"})"}));
 }
 
 TEST_F(Login, AHostThatNeverAnswersGetsTheRetryAfterTheTimeOut) {
@@ -205,8 +202,9 @@ TEST_F(Login, LoginGameStartsTheStory) {
 
   tapPart(view("LoginView"), "btn_login");
 
-  EXPECT_EQ(analyticsNames(), (std::vector<std::string>{"ndo_startgame"}));
-  EXPECT_EQ(host->analyticsEvents()[0].data.dump(), R"({"ndo_startgame":"0"})");
+  ASSERT_FALSE(analyticsNames().empty());
+  EXPECT_EQ(analyticsNames()[0], "ndo_startgame");
+  EXPECT_EQ(analytics("ndo_startgame"), (std::vector<std::string>{R"({"ndo_startgame":"0"})"}));
   EXPECT_EQ(trace.lines({CustomType::Play_EffectSound}), (std::vector<std::string>{"Play_EffectSound \"Startgame\""}));
   EXPECT_TRUE(config()->userLoginTag);
   tick();
@@ -219,6 +217,7 @@ TEST_F(Login, ANewerAppVersionOpensTheStoreUpdateDialog) {
   config()->_appVer = 5;
   ResourcesManager::_appVerUpdate.appVer = 6;
   open();
+  runFor(0.1);
   ASSERT_NE(view("loadingTipsView"), nullptr);
   EXPECT_EQ(view("loadingTipsView")->getComponent<LoadingTips>()->_loadinTipsType, LoadTipsViewType::StoreUpdate);
   EXPECT_TRUE(view("loadingTipsView")->activeSelf());

@@ -15,12 +15,12 @@ class Rating : public ViewsTest {
     return UIManager::OpenNormalPanel("StarScoringView", UILayer::UITip, {SetScoreScene::ChapterEnd});
   }
   StarScoringView* rating() { return view("StarScoringView")->getComponent<StarScoringView>(); }
-  void tapStar(int i) { tapPart(view("StarScoringView"), "bg/iconStar/star" + std::to_string(i)); }
+  void tapStar(int i) { tapPart(view("StarScoringView"), "iconStar/star" + std::to_string(i)); }
   // Lit stars as a row of 1 and 0, star 1 first.
   std::string row() {
     std::string s;
     for (int i = 1; i <= 5; ++i)
-      s += shown(view("StarScoringView"), "bg/iconStar/star" + std::to_string(i) + "/star" + std::to_string(i) + "Full") ? "1" : "0";
+      s += shown(view("StarScoringView"), "iconStar/star" + std::to_string(i) + "/star" + std::to_string(i) + "Full") ? "1" : "0";
     return s;
   }
 };

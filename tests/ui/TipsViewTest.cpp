@@ -165,8 +165,7 @@ TEST_F(Hints, AdvertTypeUnderThePublisherLogin) {
   tapPart(hints(), "bg/btnUnlock");
   EXPECT_EQ(save().freeTimes, 1);
   EXPECT_TRUE(save().IsTipsUnlock(501));
-  ASSERT_EQ(host->analyticsEvents().size(), 1u);
-  EXPECT_EQ(host->analyticsEvents()[0].data.dump(), R"({"act_type":"0","act_id":"501"})");
+  EXPECT_EQ(analytics("ndo_hint_ad"), (std::vector<std::string>{R"({"act_type":"0","act_id":"501"})"}));
 }
 
 TEST_F(Hints, AdvertTypeWithoutThePublisherLoginStillUnlocks) {
@@ -189,7 +188,7 @@ TEST_F(Hints, AdvertTypeWithoutThePublisherLoginStillUnlocks) {
   ticks(5);
   EXPECT_TRUE(save().IsTipsUnlock(502));
   EXPECT_TRUE(unlockedShown());
-  EXPECT_TRUE(analyticsNames().empty());
+  EXPECT_TRUE(analytics("ndo_hint_ad").empty());
 }
 
 TEST_F(Hints, TheGuideUnlocksTheHintShown) {

@@ -1,6 +1,10 @@
 #include "tests/ui/ViewsTestEnv.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/LayerHooks.h"
+#include "engine/net/http.h"
 #include "core/SaveManager.h"
 #include "engine/archive/archive.h"
 #include "engine/archive/archive_writer.h"
@@ -41,6 +45,8 @@ void resetResourceStatics() {
   ResourcesManager::_appDomain.clear();
   ResourcesManager::_packageID.clear();
   ResourcesManager::_networkErrorType = NetworkErrorType::None;
+  ResourcesManager::_abSaveDir.clear();
+  ResourcesManager::_abDownloadTmpDir.clear();
 }
 
 // A 2x2 PNG.
@@ -118,6 +124,24 @@ std::vector<std::string> ViewsTest::analyticsNames() const {
   if (host)
     for (const auto& e : host->analyticsEvents()) out.push_back(e.eventId);
   return out;
+}
+
+std::vector<std::string> ViewsTest::analytics(const std::string& eventId) const {
+  std::vector<std::string> out;
+  if (host)
+    for (const auto& e : host->analyticsEvents())
+      if (e.eventId == eventId) out.push_back(e.data.dump());
+  return out;
+}
+
+bool ViewsTest::tickUntilReal(const std::function<bool()>& done, double realSeconds) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    tick();
+    if (engine::HttpClient::instance().active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
 }
 
 engine::GameObject* ViewsTest::view(const std::string& name) { return UIManager::GetNormalPanel(name); }

@@ -8,6 +8,7 @@
 // "第三章" / "夜"), and every language row the views use, each "T<id>" unless a test needs a
 // particular text (29929 "T29929 {0} MB", 29940 "剩余{0}次"). Tests add rows with table() and
 // loadTables() again.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ class ViewsTest : public UiTestEnv {
   // Publisher login on the desktop stand-in host; returns it.
   std::shared_ptr<FakeHostActivity> useSdk(FakeHostConfig config = {});
   std::vector<std::string> analyticsNames() const;
+  // The data of every analytics event of that name, as JSON text, in order.
+  std::vector<std::string> analytics(const std::string& eventId) const;
+  // Ticks until `done` holds, letting real time pass while a network transfer is pending; false
+  // after `realSeconds` of real time.
+  bool tickUntilReal(const std::function<bool()>& done, double realSeconds = 20);
 
   GameDataManager* config() { return GameDataManager::Instance(); }
 

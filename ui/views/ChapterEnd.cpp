@@ -138,14 +138,18 @@ engine::Routine ChapterEnd::DownloadNextChapter(ChapterData row) {
     resources->loadRemoteABStep = LoadRemoteABStep::NetworkError;
     co_return;
   }
+  awaitingPack_ = true;
+  // The download may end (85) before this call returns.
   resources->DoChapterDownload(DownloadABScene::GameEnd);
   // The download either marks the pack or stops without it (a network error stops every routine of
   // the resource layer; an archive that failed leaves the pack unmarked): never wait past that.
   const int chapter = row.index;
-  co_await engine::wait::until([chapter] {
+  co_await engine::wait::until([this, chapter] {
     ResourcesManager* m = ResourcesManager::Existing();
-    return !m || m->IsChapterDownloaded(chapter) || !m->_isBackendDownload;
+    return !awaitingPack_ || !m || m->IsChapterDownloaded(chapter) || !m->_isBackendDownload;
   });
+  if (!awaitingPack_) co_return;
+  awaitingPack_ = false;
   ResourcesManager* m = ResourcesManager::Existing();
   if (m && m->IsChapterDownloaded(chapter)) {
     SetShown(loadingSlider, false);
@@ -181,10 +185,11 @@ void ChapterEnd::HideLoadingSlider() {
   ResourcesManager* resources = ResourcesManager::Existing();
   if (resources && resources->LastChapterDownloadFailed() && !resources->IsChapterDownloaded(SaveManager::currentData.chapterId)) {
     // The download ended without the whole pack: the button stays waiting and the retry is offered.
-    if (download_.running()) download_.stop();
+    awaitingPack_ = false;
     downloadFailed();
     return;
   }
+  awaitingPack_ = false;
   setButtonWaiting(false);
   SetShown(tex_next, true);
 }
@@ -267,6 +272,7 @@ void ChapterEnd::GoToNextChapter(const ChapterData& chapterData) {
 
 void ChapterEnd::leave() {
   left_ = true;
+  awaitingPack_ = false;
   subscribe(false);
   if (download_.running()) download_.stop();
   gameObject()->setActive(false);

@@ -61,7 +61,7 @@ class ChapterEnd : public ViewBase {
   static void SetShowADSuccess(int chapterID);
 
   // A download accepted here is being waited for.
-  bool WaitingForDownload() const { return download_.running(); }
+  bool WaitingForDownload() const { return awaitingPack_; }
   // The panel has been left (it is going away).
   bool Left() const { return left_; }
 
@@ -84,5 +84,6 @@ class ChapterEnd : public ViewBase {
 
   bool listening_ = false;
   bool left_ = false;
+  bool awaitingPack_ = false;  // cleared by whichever of the finish (85) and the wait answers first
   engine::RoutineHandle download_;
 };

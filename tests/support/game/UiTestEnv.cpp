@@ -21,7 +21,7 @@
 #include "engine/ui/registry.h"
 #include "engine/ui/template.h"
 #include "resources/ResourcesManager.h"
-#include "story/StoryRegistration.h"
+#include "story/StoryComponents.h"
 #include "ui/UIContent.h"
 #include "ui/UIManager.h"
 #include "ui/UiRegistration.h"

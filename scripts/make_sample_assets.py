@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Draws the sample story's pictures and synthesises its sounds into content/sample/.
+
+Pictures are small PNG placeholders (flat shapes with a pixel-font label); sounds are short tones
+encoded to mp3 with Debian's `lame`. Everything is generated, nothing is downloaded; the output is
+small enough to keep in the repository and the same on every run.
+
+    scripts/make_sample_assets.py            # writes content/sample/sprites/** and sound/**
+    scripts/make_sample_assets.py --check    # exits 1 when a file would change
+"""
+import argparse
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sample")
+
+# ---------------------------------------------------------------------------- pictures
+
+# 3x5 pixel font for labels (digits, capitals and a few signs).
+FONT = {
+    "0": "111101101101111", "1": "010110010010111", "2": "111001111100111", "3": "111001111001111",
+    "4": "101101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111001010010010",
+    "8": "111101111101111", "9": "111101111001111", "A": "010101111101101", "B": "110101110101110",
+    "C": "011100100100011", "D": "110101101101110", "E": "111100110100111", "F": "111100110100100",
+    "G": "011100101101011", "H": "101101111101101", "I": "111010010010111", "K": "101101110101101",
+    "L": "100100100100111", "M": "101111111101101", "N": "110101101101101", "O": "010101101101010",
+    "P": "110101110100100", "R": "110101110101101", "S": "011100010001110", "T": "111010010010010",
+    "U": "101101101101111", "W": "101101111111101", "Y": "101101010010010", "-": "000000111000000",
+    " ": "000000000000000",
+}
+
+
+class Canvas:
+    def __init__(self, w, h, colour):
+        self.w, self.h = w, h
+        self.px = [list(colour) for _ in range(w * h)]
+
+    def put(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y * self.w + x] = list(c)
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.px[y * self.w + x] = list(c)
+
+    def circle(self, cx, cy, r, c):
+        for y in range(int(cy - r), int(cy + r) + 1):
+            for x in range(int(cx - r), int(cx + r) + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    self.put(x, y, c)
+
+    def vgradient(self, top, bottom):
+        for y in range(self.h):
+            t = y / max(1, self.h - 1)
+            c = [round(top[i] + (bottom[i] - top[i]) * t) for i in range(4)]
+            for x in range(self.w):
+                self.px[y * self.w + x] = list(c)
+
+    def label(self, text, x, y, scale, c):
+        for ch in text.upper():
+            glyph = FONT.get(ch, FONT[" "])
+            for i, bit in enumerate(glyph):
+                if bit == "1":
+                    gx, gy = i % 3, i // 3
+                    self.rect(x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, c)
+            x += 4 * scale
+
+    def png(self):
+        raw = b"".join(b"\x00" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
+                       for y in range(self.h))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
+        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def text_width(text, scale):
+    return len(text) * 4 * scale - scale
+
+
+def centred_label(cv, text, y, scale, c):
+    cv.label(text, (cv.w - text_width(text, scale)) // 2, y, scale, c)
+
+
+def portrait(skin, hair, coat, name):
+    cv = Canvas(80, 120, (0, 0, 0, 0))
+    cv.rect(14, 70, 66, 120, coat)          # shoulders
+    cv.circle(40, 44, 22, hair)             # hair
+    cv.circle(40, 50, 18, skin)             # face
+    cv.rect(22, 24, 58, 36, hair)           # fringe
+    cv.rect(32, 48, 35, 51, (40, 30, 30, 255))
+    cv.rect(45, 48, 48, 51, (40, 30, 30, 255))
+    centred_label(cv, name, 104, 2, (255, 255, 255, 255))
+    return cv
+
+
+def icon(shape, colour, number):
+    cv = Canvas(64, 64, (250, 244, 228, 255))
+    cv.rect(0, 0, 64, 2, (120, 100, 80, 255))
+    cv.rect(0, 62, 64, 64, (120, 100, 80, 255))
+    if shape == "key":
+        cv.circle(20, 24, 10, colour)
+        cv.circle(20, 24, 4, (250, 244, 228, 255))
+        cv.rect(28, 22, 54, 27, colour)
+        cv.rect(46, 27, 50, 34, colour)
+        cv.rect(38, 27, 42, 32, colour)
+    elif shape == "photo":
+        cv.rect(12, 10, 52, 44, (255, 255, 255, 255))
+        cv.rect(15, 13, 49, 38, colour)
+        cv.circle(32, 24, 6, (230, 200, 170, 255))
+    elif shape == "matches":
+        cv.rect(14, 20, 50, 42, colour)
+        for x in (20, 28, 36):
+            cv.rect(x, 8, x + 3, 22, (230, 210, 160, 255))
+            cv.circle(x + 1, 8, 3, (190, 40, 30, 255))
+    cv.label(number, (64 - text_width(number, 2)) // 2, 48, 2, (90, 70, 50, 255))
+    return cv
+
+
+def hint_picture(colour, number):
+    cv = Canvas(96, 64, colour)
+    cv.rect(4, 4, 92, 60, (255, 255, 255, 60))
+    cv.circle(48, 26, 12, (255, 240, 190, 255))
+    cv.rect(46, 14, 50, 30, (120, 90, 40, 255))
+    cv.rect(46, 33, 50, 37, (120, 90, 40, 255))
+    centred_label(cv, "TIP " + number, 44, 2, (255, 255, 255, 255))
+    return cv
+
+
+def background(top, bottom, label, extra=None):
+    cv = Canvas(90, 160, top)
+    cv.vgradient(top, bottom)
+    if extra:
+        extra(cv)
+    centred_label(cv, label, 150, 1, (255, 255, 255, 120))
+    return cv
+
+
+def study_extra(cv):
+    cv.rect(8, 30, 40, 90, (90, 60, 40, 255))     # bookshelf
+    for y in (40, 55, 70):
+        cv.rect(10, y, 38, y + 2, (60, 40, 25, 255))
+    cv.rect(52, 20, 84, 50, (170, 200, 220, 255))  # window
+    cv.rect(46, 100, 88, 112, (110, 75, 45, 255))  # desk
+
+
+def courtyard_extra(cv):
+    cv.circle(70, 40, 18, (70, 120, 60, 255))      # osmanthus tree
+    cv.rect(67, 55, 73, 95, (90, 60, 40, 255))
+    cv.rect(0, 110, 90, 160, (150, 140, 125, 255))  # flagstones
+
+
+def attic_extra(cv):
+    for i in range(9):                              # rafters
+        cv.rect(i * 11, 0, i * 11 + 3, 40 - i, (80, 60, 45, 255))
+    cv.rect(40, 28, 60, 48, (230, 210, 150, 255))  # skylight
+
+
+def hall_extra(cv):
+    cv.rect(10, 60, 80, 64, (120, 40, 30, 255))     # beam
+    cv.rect(20, 100, 70, 108, (100, 70, 45, 255))  # tea table
+
+
+def lamp_extra(cv):
+    cv.circle(45, 80, 26, (70, 55, 35, 255))       # pool of lamp light
+    cv.rect(10, 110, 80, 120, (90, 65, 40, 255))   # desk
+
+
+PICTURES = {
+    "sprites/portrait/1010.png": lambda: portrait((240, 205, 180, 255), (40, 30, 30, 255), (170, 60, 60, 255), "LW"),
+    "sprites/portrait/1011.png": lambda: portrait((240, 205, 180, 255), (40, 30, 30, 255), (60, 90, 150, 255), "LW"),
+    "sprites/portrait/1040.png": lambda: portrait((220, 185, 160, 255), (200, 200, 200, 255), (90, 80, 60, 255), "CB"),
+    "sprites/propicon/1001.png": lambda: icon("key", (180, 120, 40, 255), "1001"),
+    "sprites/propicon/1002.png": lambda: icon("photo", (120, 110, 100, 255), "1002"),
+    "sprites/propicon/2001.png": lambda: icon("matches", (200, 60, 50, 255), "2001"),
+    "sprites/scene/cp0/study.png": lambda: background((70, 55, 45, 255), (40, 30, 25, 255), "STUDY", study_extra),
+    "sprites/scene/cp0/courtyard.png": lambda: background((150, 190, 210, 255), (120, 130, 110, 255), "COURTYARD", courtyard_extra),
+    "sprites/scene/cp0/attic.png": lambda: background((60, 50, 45, 255), (30, 25, 20, 255), "ATTIC", attic_extra),
+    "sprites/scene/cp0/chest.png": lambda: background((120, 80, 45, 255), (90, 55, 30, 255), "CHEST"),
+    "sprites/scene/cp1/hall.png": lambda: background((90, 50, 40, 255), (50, 30, 25, 255), "HALL", hall_extra),
+    "sprites/scene/cp1/lamp_room.png": lambda: background((25, 22, 20, 255), (15, 12, 10, 255), "LAMP", lamp_extra),
+    "sprites/scene/cp1/lamp_glow.png": lambda: hint_picture((255, 200, 90, 255), "LIT"),
+}
+for n, c in ((1, (90, 120, 150, 255)), (2, (110, 140, 90, 255)), (3, (150, 110, 80, 255)), (4, (140, 90, 120, 255)),
+             (5, (100, 100, 140, 255))):
+    PICTURES["sprites/ui/tips_pic/cp0/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+for n, c in ((11, (120, 80, 60, 255)), (12, (150, 120, 50, 255)), (13, (90, 70, 110, 255))):
+    PICTURES["sprites/ui/tips_pic/cp1/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
+# ---------------------------------------------------------------------------- sounds
+
+RATE = 16000
+
+
+def tone(freqs, seconds, volume=0.4, decay=3.0):
+    """Notes played one after another, each a sine with a soft attack and an exponential decay."""
+    out = []
+    each = seconds / len(freqs)
+    for f in freqs:
+        n = int(each * RATE)
+        for i in range(n):
+            t = i / RATE
+            env = min(1.0, t * 80) * math.exp(-decay * t / each)
+            v = math.sin(2 * math.pi * f * t) + 0.3 * math.sin(4 * math.pi * f * t)
+            out.append(int(max(-1, min(1, v * volume * env)) * 32767))
+    return out
+
+
+def noise_burst(seconds, volume=0.3):
+    state, out = 12345, []
+    n = int(seconds * RATE)
+    for i in range(n):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        env = math.exp(-6 * i / n)
+        out.append(int(((state / 0x7FFFFFFF) * 2 - 1) * volume * env * 32767))
+    return out
+
+
+C4, D4, E4, G4, A4, C5, D5, E5, G5 = 262, 294, 330, 392, 440, 523, 587, 659, 784
+SOUNDS = {
+    # the login screen and the interface (base archive)
+    "sound/common/BGM-Login.mp3": lambda: tone([E4, G4, A4, G4, E4, D4, E4, C4], 3.2, 0.3, 1.5),
+    "sound/common/huilaoye.mp3": lambda: tone([C4, E4, G4, E4], 2.0, 0.25, 1.2),
+    "sound/common/Rain.mp3": lambda: noise_burst(1.5, 0.08),
+    "sound/common/Startgame.mp3": lambda: tone([C5, E5, G5], 0.45),
+    "sound/common/Setting_UI2.mp3": lambda: tone([A4], 0.12),
+    "sound/common/select_things.mp3": lambda: tone([E5], 0.12),
+    "sound/common/Get_things.mp3": lambda: tone([G4, C5, E5], 0.4),
+    "sound/common/Turn_page2.mp3": lambda: noise_burst(0.2, 0.2),
+    "sound/common/Pingfeng_change.mp3": lambda: noise_burst(0.3, 0.15),
+    # chapter 1
+    "sound/cp0/BGM-Study.mp3": lambda: tone([A4, E4, C4, E4, A4, G4], 3.0, 0.25, 1.5),
+    "sound/cp0/BGM-Courtyard.mp3": lambda: tone([G4, A4, C5, A4, G4, E4], 3.0, 0.25, 1.5),
+    "sound/cp0/BGM-Attic.mp3": lambda: tone([D4, A4, D4, G4], 3.0, 0.22, 1.5),
+    "sound/cp0/Door_open.mp3": lambda: tone([D4, C4], 0.3),
+    "sound/cp0/Drawer_open.mp3": lambda: noise_burst(0.25, 0.25),
+    "sound/cp0/Chest_open.mp3": lambda: tone([C4, G4], 0.5),
+    # chapter 2
+    "sound/cp1/BGM-Hall.mp3": lambda: tone([E4, D4, C4, D4, E4, E4], 3.0, 0.25, 1.5),
+    "sound/cp1/BGM-Lamp.mp3": lambda: tone([C4, D4, C4], 3.0, 0.2, 1.2),
+    "sound/cp1/BGM-LampLit.mp3": lambda: tone([C5, G4, E5, D5, C5], 3.0, 0.22, 1.5),
+    "sound/cp1/Match_strike.mp3": lambda: noise_burst(0.3, 0.3),
+}
+# one murmur per dubbed dialogue line, pitched by its speaker
+for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
+                    (50008, A4), (50009, A4)):
+    SOUNDS["sound/cp0/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
+for line, pitch in ((50101, D4), (50102, A4), (50103, D4), (50104, A4), (50105, A4), (50106, D4)):
+    SOUNDS["sound/cp1/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
+
+
+def mp3(samples):
+    pcm = struct.pack("<%dh" % len(samples), *samples)
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out.mp3")
+        subprocess.run(["lame", "--quiet", "-r", "-s", "16", "--bitwidth", "16", "--signed", "--little-endian",
+                        "-m", "m", "-b", "16", "--noreplaygain", "-t", "-", out], input=pcm, check=True, stderr=subprocess.DEVNULL)
+        with open(out, "rb") as f:
+            return f.read()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="only report files that would change")
+    args = parser.parse_args()
+    wanted = {path: (lambda make=make: make().png()) for path, make in PICTURES.items()}
+    wanted.update({path: (lambda make=make: mp3(make())) for path, make in SOUNDS.items()})
+    changed = []
+    for path in sorted(wanted):
+        data = wanted[path]()
+        full = os.path.join(ROOT, path)
+        old = open(full, "rb").read() if os.path.exists(full) else None
+        if old == data:
+            continue
+        changed.append(path)
+        if not args.check:
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "wb") as f:
+                f.write(data)
+    for path in changed:
+        print(("would change " if args.check else "wrote ") + path)
+    return 1 if args.check and changed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
