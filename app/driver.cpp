@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 
+#include "core/CustomType.h"
+#include "core/EventCenter.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 
@@ -140,6 +142,12 @@ engine::Result<std::vector<Command>> parseScript(std::string_view text) {
       auto file = restArgument(rest);
       if (!file || file->empty()) return fail("usage: screenshot FILE");
       c.a = *file;
+    } else if (name == "emit") {
+      c.kind = Command::Kind::Emit;
+      const bool item = args.size() == 2 && args[0] == "item" && parseInt(args[1], c.count) && c.count > 0;
+      const bool save = args.size() == 1 && args[0] == "save";
+      if (!item && !save) return fail("usage: emit item ID (ID >= 1) | emit save");
+      c.a = args[0];
     } else if (name == "quit") {
       c.kind = Command::Kind::Quit;
       if (!args.empty()) return fail("quit takes no arguments");
@@ -245,6 +253,10 @@ bool Driver::execute(const Command& c) {
       if (!s) return fail(c, "screenshot " + c.a + ": " + s.error());
       return true;
     }
+    case K::Emit:
+      if (c.a == "item") EventCenter::Emit(CustomType::Get_Item, c.count, false);
+      else EventCenter::Emit(CustomType::Save_Data, true, false);
+      return true;
     case K::Quit: quit_ = true; return true;
   }
   return fail(c, "unhandled command");

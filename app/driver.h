@@ -14,6 +14,10 @@
 //   dump tree [PATH]      the active objects (under PATH), see engine::dumpTree
 //   dump NAME [ARG]       a dump a layer registered (e.g. "dump save")
 //   screenshot FILE       a picture of the frame, through the registered render backend
+//   emit item ID          the bus event Get_Item(ID, no announcement): the item joins the pending
+//                         bag changes, as a story command's would
+//   emit save             the bus event Save_Data(with tasks, without scenes), as the end of a story
+//                         chain sends it (lets a headless run save without playing to that point)
 //   quit                  end the script (and the program)
 //
 // PATH is an object's full path, root name included. A PATH or FILE with spaces can be written in
@@ -37,13 +41,13 @@ class World;
 namespace app {
 
 struct Command {
-  enum class Kind { Frames, Wait, Tap, Down, Move, Up, Drag, Key, Dump, Screenshot, Quit };
+  enum class Kind { Frames, Wait, Tap, Down, Move, Up, Drag, Key, Dump, Screenshot, Emit, Quit };
   Kind kind;
   int line = 0;
-  int count = 0;        // frames, drag steps
+  int count = 0;        // frames, drag steps, emitted item id
   float seconds = 0;    // wait
   engine::Vec2 point;   // down/move/up
-  std::string a, b;     // paths, dump name and argument, key name, file
+  std::string a, b;     // paths, dump name and argument, key name, file, emitted event ("item", "save")
 };
 
 // Checks and parses a whole script; the error names the line.

@@ -10,6 +10,7 @@
 #include "app/registration.h"
 #include "core/CustomType.h"
 #include "core/EventCenter.h"
+#include "core/GameConfig.h"
 #include "engine/core/world.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/file_system.h"
@@ -74,6 +75,15 @@ int runGame(const Options& options, const engine::Registry& registry, std::ostre
     }
     commands = std::move(*parsed);
   }
+
+  // The build configuration (the content's game.json with --config laid over it) is in place before
+  // any start-up step makes the scene's managers, which copy their values from it as they wake.
+  auto config = GameConfig::Load(launch.contentDir, launch.configFile);
+  if (!config) {
+    err << (launch.configFile.empty() ? "configuration: " : "--config: ") << config.error() << "\n";
+    return 2;
+  }
+  GameConfig::SetCurrent(std::move(*config));
 
   engine::Paths paths = engine::paths();
   paths.persistentData = launch.dataDir;

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "engine/platform/clock.h"
-#include "engine/platform/file_system.h"
 
 namespace app {
 
@@ -63,7 +62,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& opti
   int frames = -1;
   cli.add_option("--content", l.contentDir, "packed content folder (default: the sample content)");
   cli.add_option("--data", l.dataDir, "persistent data folder (default: $XDG_DATA_HOME/inkstory)");
-  cli.add_option("--config", l.configFile, "JSON object overriding build configuration values by name");
+  cli.add_option("--config", l.configFile, "JSON object laid over the content's game.json (docs/config.md)");
   cli.add_flag("--headless", l.headless, "run without a window, at a fixed frame step");
   cli.add_option("--frames", frames, "run N frames, then quit")->check(CLI::NonNegativeNumber);
   cli.add_option("--fps", l.fps, "fixed frame rate")->check(CLI::Range(1, 1000));
@@ -91,19 +90,6 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& opti
       return 2;
     }
     l.nowMillis = parsed->millisSinceEpoch;
-  }
-  if (!l.configFile.empty()) {
-    auto text = engine::fs().readAll(l.configFile);
-    if (!text) {
-      err << "--config: cannot read '" << l.configFile << "': " << text.error() << "\n";
-      return 2;
-    }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-      err << "--config: '" << l.configFile << "' is not a JSON object\n";
-      return 2;
-    }
-    l.config = std::move(doc);
   }
   if (l.contentDir.empty()) l.contentDir = defaultContentDir();
   if (l.dataDir.empty()) l.dataDir = defaultDataDir();

@@ -60,6 +60,16 @@ struct Reader {
     return true;
   }
 
+  bool address(const std::string& key, const Json& v, std::optional<std::string>& out) {
+    if (!v.is_string()) return fail(key, describe(v) + " is not a text");
+    const std::string& a = v.get_ref<const std::string&>();
+    const bool web = a.rfind("http://", 0) == 0 || a.rfind("https://", 0) == 0;
+    if (!a.empty() && (!web || a.back() != '/'))
+      return fail(key, describe(v) + " is neither \"\" nor an http(s) address ending in \"/\"");
+    out = a;
+    return true;
+  }
+
   bool texts(const std::string& key, const Json& v, std::optional<std::vector<std::string>>& out) {
     if (!v.is_array()) return fail(key, describe(v) + " is not a list of texts");
     std::vector<std::string> list;
@@ -125,6 +135,10 @@ engine::Status GameConfig::Overlay(std::string_view text, std::string_view origi
       ok = r.integer(key, v, next._ADCoolTime);
     } else if (key == "_spritedirs") {
       ok = r.texts(key, v, next._spritedirs);
+    } else if (key == "lanAppDomain") {
+      ok = r.address(key, v, next.lanAppDomain);
+    } else if (key == "oshSDKAppDomain") {
+      ok = r.address(key, v, next.oshSDKAppDomain);
     } else if (key == "appChannelType") {
       ok = r.names(key, v, next.appChannelType, {"Android", "Ios", "WeiXin", "TiKTok", "NoAd"});
     } else if (key == "analyticsType") {
@@ -176,6 +190,8 @@ Json GameConfig::ToJson() const {
   if (_appVer) out["_appVer"] = *_appVer;
   if (_ADCoolTime) out["_ADCoolTime"] = *_ADCoolTime;
   if (_spritedirs) out["_spritedirs"] = *_spritedirs;
+  if (lanAppDomain) out["lanAppDomain"] = *lanAppDomain;
+  if (oshSDKAppDomain) out["oshSDKAppDomain"] = *oshSDKAppDomain;
   if (appChannelType) out["appChannelType"] = *appChannelType;
   if (analyticsType) out["analyticsType"] = *analyticsType;
   if (!fakeHost.empty()) out["fakeHost"] = fakeHost;

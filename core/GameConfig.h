@@ -36,6 +36,10 @@ class GameConfig {
   std::optional<int> _appVer;
   std::optional<int> _ADCoolTime;
   std::optional<std::vector<std::string>> _spritedirs;
+  // Game-server base addresses behind the two `_appDomain` choices: "" (no game server: every request
+  // to it fails at once) or an http(s) address ending in "/".
+  std::optional<std::string> lanAppDomain;
+  std::optional<std::string> oshSDKAppDomain;
   // ---- GameSetting (enumerator names of its ChannelType and AnalyticsType)
   std::optional<std::string> appChannelType;  // "Android", "Ios", "WeiXin", "TiKTok", "NoAd"
   std::optional<std::string> analyticsType;   // "NoAnalytics", "GravityEngine"

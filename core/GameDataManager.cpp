@@ -27,6 +27,8 @@ void applyConfig(GameDataManager& m, const GameConfig& c) {
   if (c._appVer) m._appVer = *c._appVer;
   if (c._ADCoolTime) m._ADCoolTime = *c._ADCoolTime;
   if (c._spritedirs) m._spritedirs = *c._spritedirs;
+  if (c.lanAppDomain) m.lanAppDomain = *c.lanAppDomain;
+  if (c.oshSDKAppDomain) m.oshSDKAppDomain = *c.oshSDKAppDomain;
 }
 
 constexpr int kTweenCapacity = 3000;

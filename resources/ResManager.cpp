@@ -347,8 +347,10 @@ engine::Routine ResManager::LoadABFromRemote(engine::Slider* bar, engine::Text* 
   for (const std::string& a : checkList) {
     SetSliderData(bar, label, i, n);
     ++i;
+    // Named, not a temporary of the co_await expression: g++ 12 destroys such a temporary twice.
     const ABInfo* info = _remoteABList.find(a);
-    co_await DownLoadAB(a, domain, info ? info->abMD5 : std::string(), ChapterDownloadType::None);
+    const std::string md5 = info ? info->abMD5 : std::string();
+    co_await DownLoadAB(a, domain, md5, ChapterDownloadType::None);
   }
   i = static_cast<int>(std::count_if(checkList.begin(), checkList.end(), [](const std::string& a) {
     return engine::fs().isFile(engine::joinPath(_abSaveDir, a));
@@ -366,7 +368,8 @@ engine::Routine ResManager::LoadABFromRemote(engine::Slider* bar, engine::Text* 
   co_await engine::wait::seconds(1.0f);
   markEvent(35, "0");
   const MD5List recorded = _abList;
-  for (const auto& [path, md5] : recorded) {
+  for (const auto& entry : recorded) {
+    const std::string& path = entry.first;
     co_await engine::wait::seconds(0.3f);
     ++i;
     SetSliderData(bar, label, i, total);
@@ -377,7 +380,8 @@ engine::Routine ResManager::LoadABFromRemote(engine::Slider* bar, engine::Text* 
   _setAllRes = true;
   for (const std::string& a : _baseNeedUpdate) {
     const ABInfo* info = _remoteABList.find(a);
-    startRoutine(DownLoadAB(a, domain, info ? info->abMD5 : std::string(), ChapterDownloadType::None));
+    const std::string md5 = info ? info->abMD5 : std::string();
+    startRoutine(DownLoadAB(a, domain, md5, ChapterDownloadType::None));
   }
   SetAbMd5();
 }
@@ -499,7 +503,8 @@ engine::Routine ResManager::DownloadNextChapter(ChapterDownloadType type) {
     if (isCurrent(a)) continue;
     ++needed;
     const ABInfo* info = _remoteABList.find(a);
-    co_await DownLoadAB(a, domain, info ? info->abMD5 : std::string(), type);
+    const std::string md5 = info ? info->abMD5 : std::string();
+    co_await DownLoadAB(a, domain, md5, type);
   }
   i = static_cast<int>(std::count_if(archives.begin(), archives.end(), [](const std::string& a) {
     return engine::fs().isFile(engine::joinPath(_abSaveDir, a));

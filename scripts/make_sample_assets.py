@@ -90,7 +90,7 @@ def centred_label(cv, text, y, scale, c):
     cv.label(text, (cv.w - text_width(text, scale)) // 2, y, scale, c)
 
 
-def portrait(skin, hair, coat, name):
+def portrait(skin, hair, coat):
     cv = Canvas(80, 120, (0, 0, 0, 0))
     cv.rect(14, 70, 66, 120, coat)          # shoulders
     cv.circle(40, 44, 22, hair)             # hair
@@ -98,7 +98,6 @@ def portrait(skin, hair, coat, name):
     cv.rect(22, 24, 58, 36, hair)           # fringe
     cv.rect(32, 48, 35, 51, (40, 30, 30, 255))
     cv.rect(45, 48, 48, 51, (40, 30, 30, 255))
-    centred_label(cv, name, 104, 2, (255, 255, 255, 255))
     return cv
 
 
@@ -144,49 +143,27 @@ def background(top, bottom, label, extra=None):
     return cv
 
 
-def study_extra(cv):
-    cv.rect(8, 30, 40, 90, (90, 60, 40, 255))     # bookshelf
-    for y in (40, 55, 70):
-        cv.rect(10, y, 38, y + 2, (60, 40, 25, 255))
-    cv.rect(52, 20, 84, 50, (170, 200, 220, 255))  # window
-    cv.rect(46, 100, 88, 112, (110, 75, 45, 255))  # desk
-
-
-def courtyard_extra(cv):
-    cv.circle(70, 40, 18, (70, 120, 60, 255))      # osmanthus tree
-    cv.rect(67, 55, 73, 95, (90, 60, 40, 255))
-    cv.rect(0, 110, 90, 160, (150, 140, 125, 255))  # flagstones
-
-
-def attic_extra(cv):
-    for i in range(9):                              # rafters
-        cv.rect(i * 11, 0, i * 11 + 3, 40 - i, (80, 60, 45, 255))
-    cv.rect(40, 28, 60, 48, (230, 210, 150, 255))  # skylight
-
-
-def hall_extra(cv):
-    cv.rect(10, 60, 80, 64, (120, 40, 30, 255))     # beam
-    cv.rect(20, 100, 70, 108, (100, 70, 45, 255))  # tea table
-
-
-def lamp_extra(cv):
-    cv.circle(45, 80, 26, (70, 55, 35, 255))       # pool of lamp light
-    cv.rect(10, 110, 80, 120, (90, 65, 40, 255))   # desk
+def floor(colour, top):
+    """A floor band, so the backdrop reads as a room without drawing objects the scene places."""
+    def paint(cv):
+        cv.rect(0, top, cv.w, cv.h, colour)
+        cv.rect(0, top, cv.w, top + 1, (0, 0, 0, 90))
+    return paint
 
 
 PICTURES = {
-    "sprites/portrait/1010.png": lambda: portrait((240, 205, 180, 255), (40, 30, 30, 255), (170, 60, 60, 255), "LW"),
-    "sprites/portrait/1011.png": lambda: portrait((240, 205, 180, 255), (40, 30, 30, 255), (60, 90, 150, 255), "LW"),
-    "sprites/portrait/1040.png": lambda: portrait((220, 185, 160, 255), (200, 200, 200, 255), (90, 80, 60, 255), "CB"),
+    "sprites/portrait/1010.png": lambda: portrait((240, 205, 180, 255), (40, 30, 30, 255), (170, 60, 60, 255)),
+    "sprites/portrait/1011.png": lambda: portrait((240, 205, 180, 255), (40, 30, 30, 255), (60, 90, 150, 255)),
+    "sprites/portrait/1040.png": lambda: portrait((220, 185, 160, 255), (200, 200, 200, 255), (90, 80, 60, 255)),
     "sprites/propicon/1001.png": lambda: icon("key", (180, 120, 40, 255), "1001"),
     "sprites/propicon/1002.png": lambda: icon("photo", (120, 110, 100, 255), "1002"),
     "sprites/propicon/2001.png": lambda: icon("matches", (200, 60, 50, 255), "2001"),
-    "sprites/scene/cp0/study.png": lambda: background((70, 55, 45, 255), (40, 30, 25, 255), "STUDY", study_extra),
-    "sprites/scene/cp0/courtyard.png": lambda: background((150, 190, 210, 255), (120, 130, 110, 255), "COURTYARD", courtyard_extra),
-    "sprites/scene/cp0/attic.png": lambda: background((60, 50, 45, 255), (30, 25, 20, 255), "ATTIC", attic_extra),
+    "sprites/scene/cp0/study.png": lambda: background((70, 55, 45, 255), (40, 30, 25, 255), "STUDY", floor((60, 42, 30, 255), 118)),
+    "sprites/scene/cp0/courtyard.png": lambda: background((150, 190, 210, 255), (120, 130, 110, 255), "COURTYARD", floor((150, 140, 125, 255), 110)),
+    "sprites/scene/cp0/attic.png": lambda: background((60, 50, 45, 255), (30, 25, 20, 255), "ATTIC", floor((55, 40, 30, 255), 120)),
     "sprites/scene/cp0/chest.png": lambda: background((120, 80, 45, 255), (90, 55, 30, 255), "CHEST"),
-    "sprites/scene/cp1/hall.png": lambda: background((90, 50, 40, 255), (50, 30, 25, 255), "HALL", hall_extra),
-    "sprites/scene/cp1/lamp_room.png": lambda: background((25, 22, 20, 255), (15, 12, 10, 255), "LAMP", lamp_extra),
+    "sprites/scene/cp1/hall.png": lambda: background((90, 50, 40, 255), (50, 30, 25, 255), "HALL", floor((70, 40, 30, 255), 118)),
+    "sprites/scene/cp1/lamp_room.png": lambda: background((25, 22, 20, 255), (15, 12, 10, 255), "LAMP", floor((30, 24, 18, 255), 122)),
     "sprites/scene/cp1/lamp_glow.png": lambda: hint_picture((255, 200, 90, 255), "LIT"),
 }
 for n, c in ((1, (90, 120, 150, 255)), (2, (110, 140, 90, 255)), (3, (150, 110, 80, 255)), (4, (140, 90, 120, 255)),
@@ -253,7 +230,7 @@ SOUNDS = {
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
                     (50008, A4), (50009, A4)):
     SOUNDS["sound/cp0/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
-for line, pitch in ((50101, D4), (50102, A4), (50103, D4), (50104, A4), (50105, A4), (50106, D4)):
+for line, pitch in ((50101, D4), (50102, A4), (50103, D4), (50104, A4), (50105, A4), (50106, A4), (50107, D4)):
     SOUNDS["sound/cp1/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
 
 

@@ -217,10 +217,10 @@ void AvgManager::EnsureSaveCondition(const std::vector<int>& functionList, bool&
     }
     try {
       if (kind == FunctionType::Animation) {
-        sceneLists.push_back(FunctionParams::Int(row->para2));
+        sceneLists.push_back(FunctionParams::Id(row->para2));
         saveScenes = true;
       } else if (kind == FunctionType::Color) {
-        sceneLists.push_back(FunctionParams::Int(row->para1));
+        sceneLists.push_back(FunctionParams::Id(row->para1));
         saveScenes = true;
       }
     } catch (const std::exception& e) {

@@ -80,13 +80,22 @@ void FunctionBase::Request(const FunctionStruct& request) {
   Avg().ExcuteFunction(request.functionID, request.tasksID, request.promptsID);
 }
 
+engine::GameObject* FunctionBase::LoadedPanel(int sceneId) {
+  if (sceneId == 0) return nullptr;
+  try {
+    return UIManager::GetScenePanel(sceneId);
+  } catch (const MissingRowError&) {
+    return nullptr;
+  }
+}
+
 GameScene* FunctionBase::SceneOf(int sceneId) {
-  engine::GameObject* panel = UIManager::GetScenePanel(sceneId);
+  engine::GameObject* panel = LoadedPanel(sceneId);
   return panel ? panel->getComponent<GameScene>() : nullptr;
 }
 
 GameScene* FunctionBase::NearSceneOf(int sceneId) {
-  engine::GameObject* panel = UIManager::GetScenePanel(sceneId);
+  engine::GameObject* panel = LoadedPanel(sceneId);
   if (!panel) return nullptr;
   const SceneData& row = JsonManager::Instance()->sceneTable()->GetData(sceneId);
   if (row.type == static_cast<int>(SceneType::MiniGame)) return panel->getComponent<MiniGameBase>();

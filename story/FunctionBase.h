@@ -89,6 +89,9 @@ class FunctionBase {
   // the interpreter (it waits in the pending slot while the chain runs).
   static FunctionStruct ShowFunctionOf(GameScene* scene);
   static void Request(const FunctionStruct& request);
+  // The loaded panel of a scene, or nullptr: for 0, for a scene that is not loaded and for an id
+  // the "Scene" table does not hold (such a scene cannot be loaded either).
+  static engine::GameObject* LoadedPanel(int sceneId);
   // Scene components of loaded panels (nullptr when the panel or the component is missing): any
   // GameScene, or by the "Scene" row's kind the puzzle (MiniGameBase) or the near scene (NearScene).
   static GameScene* SceneOf(int sceneId);

@@ -5,6 +5,8 @@
 
 int FunctionParams::Int(const std::string& cell) { return Extension::ParseInt(cell); }
 
+int FunctionParams::Id(const std::string& cell) { return cell.empty() ? 0 : Extension::ParseInt(cell); }
+
 float FunctionParams::Number(const std::string& cell) { return Extension::ParseFloat(cell); }
 
 IntList FunctionParams::IdList(const std::string& cell) { return Extension::ParseString2ListInt(cell); }

@@ -1,7 +1,8 @@
 #pragma once
 // How story commands read their cells ("SI-Function" rows hold every parameter as text).
 //
-//   int id = FunctionParams::Int(data.para1);              // "" or "x" -> FormatError
+//   int id = FunctionParams::Id(data.para1);               // "" -> 0 (none), "x" -> FormatError
+//   float s = FunctionParams::Number(data.para4);          // "" or "x" -> FormatError
 //   IntList tasks = FunctionParams::IdList(data.para1);    // "" -> no list, "0" -> [0]
 //   SceneTransition t = SceneTransition::Parse(data);      // cover colour, fade times, delay
 //   co_await t.Fade();                                     // awaited cover, when there is one
@@ -22,6 +23,8 @@
 
 struct FunctionParams {
   static int Int(const std::string& cell);
+  // An id (or flag) cell: the empty cell is 0, the id of nothing, as everywhere in the tables.
+  static int Id(const std::string& cell);
   static float Number(const std::string& cell);
   static IntList IdList(const std::string& cell);
   // "" gives no list.

@@ -173,14 +173,16 @@ void UIManager::releaseUnusedAssets() {
 void UIManager::InstallLayerHooks() {
   LayerHooks::openNormalPanel = [](const std::string& name, UILayer layer) { OpenNormalPanel(name, layer); };
   LayerHooks::getScenePanel = [](int sceneId) { return GetScenePanel(sceneId); };
-  LayerHooks::showTip = [](const std::string& text) { ShowTip(text); };
+  // Core shows its notices from places that must go on (reading the save); a toast that cannot be
+  // built leaves its text in the error log.
+  LayerHooks::showTip = [](const std::string& text) {
+    try {
+      ShowTip(text);
+    } catch (const std::exception& e) {
+      engine::log::error("toast not shown (" + std::string(e.what()) + "): " + text);
+    }
+  };
   InstallViewHooks();
-  // Templates named in template fields (the interface root's tap effect, a view's slot template)
-  // come from the resource layer like every other template.
-  engine::assets().setResolver<engine::Template>([](const std::string& name) -> engine::TemplatePtr {
-    ResourcesManager* resources = ResourcesManager::Existing();
-    return resources ? resources->GetAsset<engine::Template>(name, "") : nullptr;
-  });
 }
 
 void UIManager::Reset() {

@@ -83,8 +83,7 @@ class UIManager {
   static UIContent* InterfaceRoot();
   static constexpr const char* kInterfaceRootName = "UIRoot";
 
-  // Installs the registry's operations into core's layer hooks (first view, scene panels, toasts),
-  // and makes template fields that name a template resolve through the resource layer.
+  // Installs the registry's operations into core's layer hooks (first view, scene panels, toasts).
   static void InstallLayerHooks();
   // Forgets every entry without destroying anything (a fresh world, and between tests).
   static void Reset();

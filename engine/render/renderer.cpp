@@ -176,6 +176,8 @@ void UiRenderer::evict() {
       }
     }
   }
+  if (frame_ % 60 == 0)
+    std::erase_if(parsed_, [this](const auto& entry) { return entry.second.lastUsed + 60 < frame_; });
   // Glyphs are small but sizes multiply them (a scaling label makes a new size every frame).
   if (glyphs_.size() > 8192) {
     for (auto it = glyphs_.begin(); it != glyphs_.end();) {
@@ -515,11 +517,20 @@ void UiRenderer::drawText(const Text& text, Rect rect, const Map& map, float alp
   base.size = static_cast<float>(text.fontSize);
   base.bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
   base.italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
-  if (text.richText) {
-    runs_ = parseRichText(text.text, base);
-  } else {
-    runs_.assign(1, TextRun{text.text, base});
+  // Parsed markup is kept per label while its text and style stay the same.
+  ParsedText& parsed = parsed_[&text];
+  parsed.lastUsed = frame_;
+  if (parsed.source != text.text || !(parsed.base == base) || parsed.rich != text.richText) {
+    parsed.source = text.text;
+    parsed.base = base;
+    parsed.rich = text.richText;
+    if (text.richText) {
+      parsed.runs = parseRichText(text.text, base);
+    } else {
+      parsed.runs.assign(1, TextRun{text.text, base});
+    }
   }
+  const std::vector<TextRun>& runs = parsed.runs;
   const float fade = alpha * text.color.a;
   if (fade <= 0) return;
   FontFace& face = fonts_->face(text.font);
@@ -529,7 +540,7 @@ void UiRenderer::drawText(const Text& text, Rect rect, const Map& map, float alp
   box.lineSpacing = text.lineSpacing;
   box.pixelsPerUnit = map.scale();
   if (!(box.pixelsPerUnit > 0)) return;
-  layoutText(runs_, box, metrics(face), layout_);
+  layoutText(runs, box, metrics(face), layout_);
   for (const PlacedGlyph& g : layout_.glyphs) {
     Glyph& gl = glyph(face, g.c, g.pixelSize, g.bold, g.italic, true);
     if (!gl.texture) continue;

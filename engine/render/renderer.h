@@ -77,6 +77,13 @@ class UiRenderer {
     bool failed = false;
   };
   class FaceMetrics;
+  struct ParsedText {
+    std::string source;
+    TextStyle base;
+    bool rich = true;
+    std::vector<TextRun> runs;
+    uint64_t lastUsed = 0;
+  };
 
   void drawImage(const Image& image, Rect rect, const Map& map, SDL_Color color);
   void drawRawImage(const RawImage& image, Rect rect, const Map& map, SDL_Color color);
@@ -110,6 +117,7 @@ class UiRenderer {
   std::unordered_map<const Texture*, Picture> pictures_;
   std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
   std::unordered_map<const FontFace*, std::unique_ptr<FaceMetrics>> faceMetrics_;
+  std::unordered_map<const Text*, ParsedText> parsed_;  // labels drawn lately (an entry found stale is parsed again)
 };
 
 }  // namespace engine::render

@@ -4,7 +4,7 @@
 #include "story/FunctionParams.h"
 
 FunctionActiveItem::FunctionActiveItem(const FunctionData& functionData)
-    : FunctionBase(functionData), sceneItemId(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), sceneItemId(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionActiveItem::CallFunc() {
   Busy();

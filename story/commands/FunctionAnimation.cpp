@@ -5,12 +5,11 @@
 #include "engine/anim/animator.h"
 #include "story/AvgManager.h"
 #include "story/FunctionParams.h"
-#include "ui/UIManager.h"
 
 FunctionAnimation::FunctionAnimation(const FunctionData& functionData)
     : FunctionBase(functionData),
       triggerName(functionData.para1),
-      sceneID(FunctionParams::Int(functionData.para2)),
+      sceneID(FunctionParams::Id(functionData.para2)),
       animatorPath(functionData.para3) {}
 
 engine::Routine FunctionAnimation::CallFunc() {
@@ -19,7 +18,7 @@ engine::Routine FunctionAnimation::CallFunc() {
   RecordKind();
   EventCenter::Emit(CustomType::ShowAnimationMask, true);
 
-  engine::GameObject* panel = UIManager::GetScenePanel(sceneID);
+  engine::GameObject* panel = LoadedPanel(sceneID);
   if (!panel) {
     Utils::LogError("未找到动画状态机所在Scene" + std::to_string(sceneID));
     EventCenter::Emit(CustomType::ShowAnimationMask, false);

@@ -7,11 +7,10 @@
 #include "core/tables/JsonManager.h"
 #include "engine/ui/graphic.h"
 #include "story/FunctionParams.h"
-#include "ui/UIManager.h"
 
 FunctionColor::FunctionColor(const FunctionData& functionData)
     : FunctionBase(functionData),
-      sceneId(FunctionParams::Int(functionData.para1)),
+      sceneId(FunctionParams::Id(functionData.para1)),
       eliminate(FunctionParams::IdList(functionData.para3)),
       eliminateName(FunctionParams::Names(functionData.para4)) {
   try {
@@ -36,7 +35,7 @@ engine::Routine FunctionColor::CallFunc() {
   }
   skip.insert(skip.end(), eliminateName.begin(), eliminateName.end());
 
-  engine::GameObject* panel = color ? UIManager::GetScenePanel(sceneId) : nullptr;
+  engine::GameObject* panel = color ? LoadedPanel(sceneId) : nullptr;
   if (panel) {
     const float r = (*color)[0], g = (*color)[1], b = (*color)[2];
     for (size_t i = 0; i < panel->childCount(); ++i) {

@@ -6,7 +6,7 @@
 
 FunctionDeleteItem::FunctionDeleteItem(const FunctionData& functionData)
     : FunctionBase(functionData),
-      itemId(FunctionParams::Int(functionData.para1)),
+      itemId(FunctionParams::Id(functionData.para1)),
       finishTasks(FunctionParams::IdList(functionData.para2)) {}
 
 engine::Routine FunctionDeleteItem::CallFunc() {

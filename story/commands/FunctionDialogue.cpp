@@ -6,7 +6,7 @@
 #include "ui/UIManager.h"
 
 FunctionDialogue::FunctionDialogue(const FunctionData& functionData)
-    : FunctionBase(functionData), dialogueId(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), dialogueId(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionDialogue::CallFunc() {
   AvgManager& avg = Avg();

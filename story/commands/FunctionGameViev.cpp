@@ -4,7 +4,7 @@
 #include "story/FunctionParams.h"
 
 FunctionGameViev::FunctionGameViev(const FunctionData& functionData)
-    : FunctionBase(functionData), gameId(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), gameId(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionGameViev::CallFunc() {
   Busy();

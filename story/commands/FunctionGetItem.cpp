@@ -6,8 +6,8 @@
 
 FunctionGetItem::FunctionGetItem(const FunctionData& functionData)
     : FunctionBase(functionData),
-      itemId(FunctionParams::Int(functionData.para1)),
-      needWait(FunctionParams::Int(functionData.para2) != 0),
+      itemId(FunctionParams::Id(functionData.para1)),
+      needWait(FunctionParams::Id(functionData.para2) != 0),
       announce(functionData.para3 != "2") {}
 
 engine::Routine FunctionGetItem::CallFunc() {

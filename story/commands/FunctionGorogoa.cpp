@@ -4,7 +4,7 @@
 #include "story/FunctionParams.h"
 
 FunctionGorogoa::FunctionGorogoa(const FunctionData& functionData)
-    : FunctionBase(functionData), dialogueId(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), dialogueId(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionGorogoa::CallFunc() {
   EventCenter::Emit(CustomType::GorogoaActive, dialogueId);

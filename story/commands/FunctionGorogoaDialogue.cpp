@@ -6,7 +6,7 @@
 #include "ui/UIManager.h"
 
 FunctionGorogoaDialogue::FunctionGorogoaDialogue(const FunctionData& functionData)
-    : FunctionBase(functionData), dialogueId(FunctionParams::Int(functionData.para1)), pos(functionData.para2) {}
+    : FunctionBase(functionData), dialogueId(FunctionParams::Id(functionData.para1)), pos(functionData.para2) {}
 
 engine::Routine FunctionGorogoaDialogue::CallFunc() {
   AvgManager& avg = Avg();

@@ -7,8 +7,8 @@
 
 FunctionGorogoaGuide::FunctionGorogoaGuide(const FunctionData& functionData)
     : FunctionBase(functionData),
-      guideId(FunctionParams::Int(functionData.para1)),
-      functionId(FunctionParams::Int(functionData.para2)) {}
+      guideId(FunctionParams::Id(functionData.para1)),
+      functionId(FunctionParams::Id(functionData.para2)) {}
 
 engine::Routine FunctionGorogoaGuide::CallFunc() {
   Busy();

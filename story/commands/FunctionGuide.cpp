@@ -7,9 +7,9 @@
 
 FunctionGuide::FunctionGuide(const FunctionData& functionData)
     : FunctionBase(functionData),
-      guideId(FunctionParams::Int(functionData.para1)),
-      functionId(FunctionParams::Int(functionData.para2)),
-      bMain(FunctionParams::Int(functionData.para3) == 0) {}
+      guideId(FunctionParams::Id(functionData.para1)),
+      functionId(FunctionParams::Id(functionData.para2)),
+      bMain(FunctionParams::Id(functionData.para3) == 0) {}
 
 engine::Routine FunctionGuide::CallFunc() {
   if (!bMain && GameDataManager::Instance()->language_Type == Language_Type::Simplified) {

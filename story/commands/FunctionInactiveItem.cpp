@@ -4,7 +4,7 @@
 #include "story/FunctionParams.h"
 
 FunctionInactiveItem::FunctionInactiveItem(const FunctionData& functionData)
-    : FunctionBase(functionData), sceneItemId(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), sceneItemId(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionInactiveItem::CallFunc() {
   Busy();

@@ -5,7 +5,7 @@
 
 FunctionMiniGame::FunctionMiniGame(const FunctionData& functionData)
     : FunctionBase(functionData),
-      miniGameId(FunctionParams::Int(functionData.para1)),
+      miniGameId(FunctionParams::Id(functionData.para1)),
       transition(SceneTransition::Parse(functionData)) {}
 
 engine::Routine FunctionMiniGame::CallFunc() {

@@ -6,12 +6,11 @@
 #include "engine/anim/animator.h"
 #include "engine/tween/tween.h"
 #include "story/FunctionParams.h"
-#include "ui/UIManager.h"
 
 FunctionMove::FunctionMove(const FunctionData& functionData)
     : FunctionBase(functionData),
       time(FunctionParams::Number(functionData.para2)),
-      sceneId(FunctionParams::Int(functionData.para3)) {
+      sceneId(FunctionParams::Id(functionData.para3)) {
   try {
     movePos = FunctionParams::Numbers(functionData.para1);
   } catch (const FormatError&) {
@@ -26,7 +25,7 @@ engine::Routine FunctionMove::CallFunc() {
   RecordKind();
   EventCenter::Emit(CustomType::ShowFadeMask, true);
 
-  engine::GameObject* panel = UIManager::GetScenePanel(sceneId);
+  engine::GameObject* panel = LoadedPanel(sceneId);
   if (panel) {
     // Only the panel object's own animators: they would otherwise keep writing its position.
     for (engine::Animator* animator : panel->getComponents<engine::Animator>()) animator->setEnabled(false);

@@ -5,7 +5,7 @@
 
 FunctionNearScene::FunctionNearScene(const FunctionData& functionData)
     : FunctionBase(functionData),
-      nearSceneId(FunctionParams::Int(functionData.para1)),
+      nearSceneId(FunctionParams::Id(functionData.para1)),
       transition(SceneTransition::Parse(functionData)) {}
 
 engine::Routine FunctionNearScene::CallFunc() {

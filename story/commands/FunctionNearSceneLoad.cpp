@@ -4,7 +4,7 @@
 
 FunctionNearSceneLoad::FunctionNearSceneLoad(const FunctionData& functionData)
     : FunctionBase(functionData),
-      nearSceneId(FunctionParams::Int(functionData.para1)),
+      nearSceneId(FunctionParams::Id(functionData.para1)),
       transition(SceneTransition::Parse(functionData)) {}
 
 engine::Routine FunctionNearSceneLoad::CallFunc() {

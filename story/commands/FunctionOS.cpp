@@ -6,7 +6,7 @@
 #include "ui/UIManager.h"
 
 FunctionOS::FunctionOS(const FunctionData& functionData)
-    : FunctionBase(functionData), OSid(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), OSid(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionOS::CallFunc() {
   Busy();

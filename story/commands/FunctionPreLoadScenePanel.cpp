@@ -4,7 +4,7 @@
 #include "ui/UIManager.h"
 
 FunctionPreLoadScenePanel::FunctionPreLoadScenePanel(const FunctionData& functionData)
-    : FunctionBase(functionData), sceneID(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), sceneID(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionPreLoadScenePanel::CallFunc() {
   Busy();

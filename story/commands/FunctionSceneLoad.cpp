@@ -5,7 +5,7 @@
 
 FunctionSceneLoad::FunctionSceneLoad(const FunctionData& functionData)
     : FunctionBase(functionData),
-      sceneID(FunctionParams::Int(functionData.para1)),
+      sceneID(FunctionParams::Id(functionData.para1)),
       transition(SceneTransition::Parse(functionData)) {}
 
 engine::Routine FunctionSceneLoad::CallFunc() {

@@ -9,8 +9,8 @@
 
 FunctionShowInnerAD::FunctionShowInnerAD(const FunctionData& functionData)
     : FunctionBase(functionData),
-      taskID(FunctionParams::Int(functionData.para1)),
-      nextFuncID(FunctionParams::Int(functionData.para2)) {}
+      taskID(FunctionParams::Id(functionData.para1)),
+      nextFuncID(FunctionParams::Id(functionData.para2)) {}
 
 engine::Routine FunctionShowInnerAD::CallFunc() {
   isFinishAD = false;

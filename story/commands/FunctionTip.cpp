@@ -6,7 +6,7 @@
 #include "ui/UIManager.h"
 
 FunctionTip::FunctionTip(const FunctionData& functionData)
-    : FunctionBase(functionData), tipsId(FunctionParams::Int(functionData.para1)) {}
+    : FunctionBase(functionData), tipsId(FunctionParams::Id(functionData.para1)) {}
 
 engine::Routine FunctionTip::CallFunc() {
   Busy();

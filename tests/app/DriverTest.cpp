@@ -80,7 +80,12 @@ TEST(DriverScript, BadLinesNameTheirLine) {
                  Case{"drag A B 0\n", "line 1: drag: FRAMES"},
                  Case{"dump\n", "line 1: usage: dump"},
                  Case{"tap \"open\n", "line 1: "},
-                 Case{"quit now\n", "line 1: quit takes no arguments"}}) {
+                 Case{"quit now\n", "line 1: quit takes no arguments"},
+                 Case{"emit\n", "line 1: usage: emit"},
+                 Case{"emit item 0\n", "line 1: usage: emit"},
+                 Case{"emit item\n", "line 1: usage: emit"},
+                 Case{"emit save now\n", "line 1: usage: emit"},
+                 Case{"emit Change_Scene 101\n", "line 1: usage: emit"}}) {
     auto parsed = parseScript(k.script);
     ASSERT_FALSE(parsed) << k.script;
     EXPECT_THAT(parsed.error(), HasSubstr(k.error)) << k.script;
@@ -219,6 +224,23 @@ TEST_F(DriverTest, RegisteredDumpsScreenshotsAndQuit) {
   EXPECT_EQ(shotFile, "shots/one.png");
   EXPECT_TRUE(driver.finished());
   EXPECT_EQ(world.time().frameCount(), 0);  // nothing after quit
+}
+
+TEST_F(DriverTest, EmitSendsTheItemAndSaveEventsOfTheBusInScriptOrder) {
+  EventCenter::Clear();
+  std::vector<std::string> seen;
+  EventCenter::AddEventListener(CustomType::Get_Item,
+                                EventCenter::Action<int, bool>(ListenerOwner(), OperationKey::named("item"), [&](int id, bool announce) {
+                                  seen.push_back("item " + std::to_string(id) + (announce ? " shown" : " quiet"));
+                                }));
+  EventCenter::AddEventListener(CustomType::Save_Data,
+                                EventCenter::Action<bool, bool>(ListenerOwner(), OperationKey::named("save"), [&](bool tasks, bool scenes) {
+                                  seen.push_back(std::string("save ") + (tasks ? "tasks" : "-") + (scenes ? " scenes" : " -"));
+                                }));
+  ASSERT_TRUE(run("emit item 12\nemit save\nemit item 13\n")) << driver.error();
+  EXPECT_THAT(seen, ElementsAre("item 12 quiet", "save tasks -", "item 13 quiet"));
+  EXPECT_EQ(world.time().frameCount(), 0);  // an emission runs no frame
+  EventCenter::Clear();
 }
 
 // ---- the whole program ----

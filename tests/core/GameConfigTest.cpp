@@ -20,9 +20,12 @@ TEST_F(GameConfigTest, EveryKeyIsReadByItsFieldName) {
     "logType": "LogAndError", "loadType": "AB_NetWork", "adType": "AD", "loginType": "OshSDK",
     "language_Type": "Korean", "_appDomain": "OshSDK", "_defaultABPackage": ["base", "ui"],
     "_appVer": 12, "_ADCoolTime": 300, "_spritedirs": ["sprites/a"],
+    "lanAppDomain": "", "oshSDKAppDomain": "https://game.example.com/",
     "appChannelType": "TiKTok", "analyticsType": "GravityEngine",
     "fakeHost": {"login": "fail", "delayFrames": 3}
   })", "game.json"));
+  EXPECT_EQ(c.lanAppDomain, "");
+  EXPECT_EQ(c.oshSDKAppDomain, "https://game.example.com/");
   EXPECT_EQ(c.logType, LogType::LogAndError);
   EXPECT_EQ(c.loadType, ResourcesLoadType::AB_NetWork);
   EXPECT_EQ(c.adType, AdType::AD);
@@ -89,6 +92,9 @@ TEST_F(GameConfigTest, BadValuesAreErrorsNamingTheFileAndKeyAndChangeNothing) {
       {R"({"_defaultABPackage":"base"})", "_defaultABPackage"},
       {R"({"_spritedirs":[1]})", "_spritedirs"},
       {R"({"appChannelType":"iOS"})", "appChannelType"},
+      {R"({"lanAppDomain":"ftp://host/"})", "lanAppDomain"},
+      {R"({"lanAppDomain":"http://host:8080"})", "lanAppDomain"},
+      {R"({"oshSDKAppDomain":8080})", "oshSDKAppDomain"},
       {R"({"fakeHost":[]})", "fakeHost"},
       {R"([])", "one JSON object"},
       {R"({"logType":)", "over.json"},

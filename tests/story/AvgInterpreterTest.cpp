@@ -13,7 +13,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
+#include "core/LayerHooks.h"
 #include "story/AvgManager.h"
+#include "story/StoryComponents.h"
 #include "story/scenes/MiniGameBase.h"
 #include "story/scenes/NearScene.h"
 #include "story/tasks/TaskManager.h"
@@ -184,6 +186,28 @@ TEST_F(Interpreter, AChainThatEndsInsideItsFirstStepLeavesTheInterpreterIdle) {
   }
 }
 
+TEST_F(Interpreter, AZeroSecondWaitStillEndsOnALaterFrame) {
+  table("SI-Function", R"([{"index":1,"function":107,"para1":"0"}])");
+  loadTables();
+  start(1);
+  EXPECT_TRUE(avg()->bInteracting);
+  EXPECT_EQ(trace.count(CustomType::Finish_Func), 0u);
+  tick();
+  EXPECT_EQ(trace.lines({CustomType::Finish_Func}), (Lines{"Finish_Func 1"}));
+  EXPECT_TRUE(idle());
+}
+
+TEST_F(Interpreter, TheStoryStartUpCreatesTheInterpreterAndItsHooks) {
+  loadTables();
+  ASSERT_EQ(AvgManager::Existing(), nullptr);
+  LayerHooks::currentSceneId = nullptr;
+  StartStoryServices();
+  ASSERT_NE(AvgManager::Existing(), nullptr);
+  ASSERT_TRUE(LayerHooks::currentSceneId);
+  AvgManager::Existing()->currentSceneId = 305;
+  EXPECT_EQ(LayerHooks::currentSceneId(), 305);
+}
+
 TEST_F(Interpreter, AListenerOfTheEndStartsTheNextChainAtOnce) {
   // Finish_Func of a chain that ended inside ExcuteFunction starts another chain from its listener:
   // the outer call must not clobber the new chain's handle.
@@ -230,11 +254,15 @@ TEST_P(ChainFailures, LogTheRowAndStillRunTheEndRules) {
   EXPECT_EQ(trace.lines({CustomType::Finish_Tasks}), (Lines{"Finish_Tasks [6]"})) << c.name;
   EXPECT_TRUE(idle()) << c.name;
   EXPECT_TRUE(avg()->bFunctionOver) << c.name;
-  if (c.failingRow != 0)
+  if (c.failingRow != 0) {
     EXPECT_TRUE(log.contains("方法id" + std::to_string(c.failingRow), engine::LogLevel::Error)) << c.name;
+  }
   // No input mask a cut-off command raised stays up.
-  for (CustomType mask : {CustomType::ShowAnimationMask, CustomType::ShowFadeMask})
-    if (const test::TracedEvent* last = trace.last(mask)) EXPECT_EQ(last->args, "false") << c.name;
+  for (CustomType mask : {CustomType::ShowAnimationMask, CustomType::ShowFadeMask}) {
+    if (const test::TracedEvent* last = trace.last(mask)) {
+      EXPECT_EQ(last->args, "false") << c.name;
+    }
+  }
 
   // The interpreter takes the next chain at once.
   trace.clear();

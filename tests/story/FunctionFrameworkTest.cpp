@@ -194,6 +194,10 @@ TEST(FunctionParams, ListCells) {
   EXPECT_EQ(FunctionParams::IdList("0"), (IntList{{0}}));
   EXPECT_EQ(FunctionParams::IdList("3, 4"), (IntList{{3, 4}}));
   EXPECT_THROW(FunctionParams::IdList("3,,4"), FormatError);
+  EXPECT_EQ(FunctionParams::Id(""), 0);
+  EXPECT_EQ(FunctionParams::Id(" 7 "), 7);
+  EXPECT_THROW(FunctionParams::Id("7a"), FormatError);
+  EXPECT_THROW(FunctionParams::Number(""), FormatError);
   EXPECT_EQ(FunctionParams::Names(""), (std::vector<std::string>{}));
   EXPECT_EQ(FunctionParams::Names("Keep,,Lamp"), (std::vector<std::string>{"Keep", "Lamp"}));
 }

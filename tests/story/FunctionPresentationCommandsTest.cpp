@@ -157,7 +157,8 @@ TEST_F(Presentation, ScreenFadeColoursAndItsWait) {
 
 TEST_F(Presentation, MoveSlidesThePanelUnderTheFadeMask) {
   table("SI-Function", R"([{"index":1,"function":134,"para1":"100,-40","para2":"0.5","para3":"301"},
-                           {"index":2,"function":134,"para1":"","para2":"0.5","para3":"301"}])");
+                           {"index":2,"function":134,"para1":"","para2":"0.5","para3":"301"},
+                           {"index":3,"function":134,"para1":"","para2":"0.5"}])");
   loadTables();
   engine::GameObject* room = addRootPanel(301);
   engine::Animator* own = animatorWith(room, {{"Idle", 1}});
@@ -182,6 +183,14 @@ TEST_F(Presentation, MoveSlidesThePanelUnderTheFadeMask) {
   EXPECT_NEAR(trace.last(CustomType::Finish_Func)->time - t0, 0.5, 0.01);
   EXPECT_EQ(trace.lines({CustomType::ShowFadeMask}), (Lines{"ShowFadeMask true", "ShowFadeMask false"}));
   EXPECT_NEAR(room->transform().localPosition.x, 100, 1e-3);
+
+  // Without a scene either: still the mask and the wait.
+  trace.clear();
+  const double t1 = now();
+  start(3);
+  ASSERT_TRUE(runChains());
+  EXPECT_NEAR(trace.last(CustomType::Finish_Func)->time - t1, 0.5, 0.01);
+  EXPECT_EQ(trace.lines({CustomType::ShowFadeMask}), (Lines{"ShowFadeMask true", "ShowFadeMask false"}));
 }
 
 TEST_F(Presentation, DelayWaitsItsSecondsAndCountsForTheSave) {

@@ -212,11 +212,18 @@ TEST_F(PuppetStage, ThePourHoldsEveryOtherActionUntilItsColourChangeEnds) {
   engine::Color black = find("cupPoison")->getComponent<engine::Image>()->color;
   EXPECT_NEAR(black.r + black.g + black.b, 0, 1e-4);
   EXPECT_FALSE(puppets->bTrigger);
-  release();
-  EXPECT_EQ(at("cup"), (engine::Vec3{300, 0, 0})) << "the next release puts it back";
-  EXPECT_EQ(find("cup")->findChild("wine")->getComponent<engine::Image>()->color.a, 1);
 
+  // The next release (a press on the cup where it now hangs, and up) finds no pair pending any more:
+  // the refused drop used it up, so the cup is put back where that press picked it up, unfed.
   press("cup");
+  release();
+  EXPECT_FALSE(puppets->bDrag);
+  EXPECT_EQ(at("cup"), (engine::Vec3{-300, -300, 0}));
+  EXPECT_EQ(trace.count(CustomType::Finish_Tip), 1u);
+
+  // Taken out and brought back, it is given as usual.
+  press("cup");
+  dragTo({0, -50});
   dragTo({-300, -300});
   release();
   EXPECT_EQ(find("cup")->findChild("wine")->getComponent<engine::Image>()->color.a, 0);

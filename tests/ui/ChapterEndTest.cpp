@@ -42,17 +42,6 @@ class End : public ViewsTest {
   void ticks(int n) {
     for (int i = 0; i < n; ++i) tick();
   }
-  // The save of chapter `c` misses `size` MB of the next chapter's pack (network mode).
-  void packMissing(int c, double size, const std::string& domain = "http://127.0.0.1:9") {
-    res()->_loadType = ResourcesLoadType::AB_NetWork;
-    AppResConfigModel remote;
-    remote.appResDownloadDomain = domain;
-    OrderedMap<std::vector<std::string>> packs;
-    packs.set("cp" + std::to_string(c), {"prefabs/cp" + std::to_string(c)});
-    remote.abPackages = packs;
-    ResourcesManager::_appRemoteConfig = remote;
-    res()->_remoteABList.set("prefabs/cp" + std::to_string(c), ABInfo{"0123456789abcdef0123456789abcdef", size});
-  }
   LoadTipsViewType dialogMode() {
     engine::GameObject* d = view("loadingTipsView");
     return d && d->activeSelf() ? d->getComponent<LoadingTips>()->_loadinTipsType : LoadTipsViewType::None;
@@ -296,13 +285,30 @@ TEST_F(End, WithoutNetworkTheAcceptedDownloadOffersTheRetry) {
   EXPECT_NE(panel(), nullptr);
 }
 
+TEST_F(End, ADownloadThatFailsAtOnceOffersTheRetry) {
+  packMissing(3, 57);  // a plain-http address the resource layer does not accept: nothing downloads
+  open(3);
+  animationDone();
+  tapPart(view("loadingTipsView"), "bg/btn_redM");
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::NetworkErrorInChapterEnd);
+  EXPECT_FALSE(end()->WaitingForDownload());
+  EXPECT_FALSE(shown(panel(), "loadingSlider"));
+  EXPECT_FALSE(res()->IsChapterDownloaded(3));
+  runFor(1.0);  // and nothing else happens meanwhile
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::NetworkErrorInChapterEnd);
+  EXPECT_EQ(save().chapterId, 3);
+}
+
 TEST_F(End, ADownloadThatFailsOffersTheRetryInsteadOfWaitingForEver) {
-  packMissing(3, 57);  // nothing listens at the download address
+  test::LoopbackServer server;
+  server.fault("/prefabs/cp3", test::LoopbackServer::Fault::Fail500);
+  ResourcesManager::_appDomain = server.base() + "/";
+  packMissing(3, 57, server.base());
   open(3);
   animationDone();
   tapPart(view("loadingTipsView"), "bg/btn_redM");
   EXPECT_TRUE(end()->WaitingForDownload());
-  ASSERT_TRUE(runUntil([&] { return dialogMode() == LoadTipsViewType::NetworkErrorInChapterEnd; }, 20));
+  ASSERT_TRUE(tickUntilReal([&] { return dialogMode() == LoadTipsViewType::NetworkErrorInChapterEnd; }));
   EXPECT_FALSE(end()->WaitingForDownload());
   EXPECT_FALSE(shown(panel(), "loadingSlider"));
   EXPECT_FALSE(res()->IsChapterDownloaded(3));
@@ -313,19 +319,27 @@ TEST_F(End, ADownloadThatFailsOffersTheRetryInsteadOfWaitingForEver) {
   tapPart(view("loadingTipsView"), "bg/btn_confirm");
   EXPECT_EQ(trace.count(CustomType::ChapterEndDownloadStart), 1u);
   EXPECT_TRUE(end()->WaitingForDownload());
+  ASSERT_TRUE(tickUntilReal([&] { return !end()->WaitingForDownload(); }));
+  EXPECT_EQ(dialogMode(), LoadTipsViewType::NetworkErrorInChapterEnd);
+  EXPECT_EQ(server.requests("HEAD", "/prefabs/cp3").size(), 2u);
 }
 
 TEST_F(End, ADownloadStoppedByANetworkErrorOffersTheRetry) {
-  packMissing(3, 57);
+  test::LoopbackServer server;
+  server.fault("/prefabs/cp3", test::LoopbackServer::Fault::Stall);
+  ResourcesManager::_appDomain = server.base() + "/";
+  packMissing(3, 57, server.base());
   open(3);
   animationDone();
   tapPart(view("loadingTipsView"), "bg/btn_redM");
+  ticks(3);
   ASSERT_TRUE(end()->WaitingForDownload());
   // the network goes while downloading: the resource layer stops all its routines, no 85 comes
   res()->HandleNetworkError(NetworkErrorType::ConnectErrorInGameEnd);
   ticks(2);
   EXPECT_EQ(dialogMode(), LoadTipsViewType::NetworkErrorInChapterEnd);
   EXPECT_FALSE(end()->WaitingForDownload());
+  server.releaseStalls();
 }
 
 TEST_F(End, ADownloadedPackLetsThePlayerGoOnToTheNextChapter) {

@@ -97,8 +97,10 @@ TEST_F(ClearData, TheNoticeLeadsToTheLoginScreenOverTheFreshGame) {
   open();
   tapPart(dialog(), "bg/btnClearData");
   tapPart(view("NoticeView"), "bg/btnClose");
-  for (const auto& [name, handle] : UIManager::normalPanels)
-    if (name != "LoginView") EXPECT_FALSE(handle->activeSelf()) << name;
+  for (const auto& [name, handle] : UIManager::normalPanels) {
+    if (name == "LoginView") continue;
+    EXPECT_FALSE(handle->activeSelf()) << name;
+  }
   EXPECT_TRUE(login->activeSelf());
 
   // the next login enters the fresh game's chapter 1 at its first scene

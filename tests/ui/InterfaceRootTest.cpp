@@ -4,7 +4,10 @@
 #include "core/EventCenter.h"
 #include "core/GameDataManager.h"
 #include "engine/core/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/raycast.h"
+#include "engine/ui/widgets.h"
 #include "support/game/UiTestEnv.h"
 #include "ui/UIContent.h"
 
@@ -51,6 +54,51 @@ TEST_F(InterfaceRoot, PanelsGoUnderTheirLayerRootKeepingTheirPlacement) {
     EXPECT_EQ(panel->transform().localPosition, (engine::Vec3{5, -7, 0})) << "layer " << layer;
     EXPECT_EQ(panel->transform().localScale, (engine::Vec3{2, 2, 1})) << "layer " << layer;
   }
+}
+
+TEST_F(InterfaceRoot, LaterLayersDrawAboveEarlierOnesWhateverThePanelsOwnOrder) {
+  auto panelWithImage = [&](const char* name, UILayer layer) {
+    engine::GameObject* panel = world().createObject(name);
+    panel->addComponent<engine::Image>();
+    root->AddPanel(panel, layer);
+    return panel;
+  };
+  engine::GameObject* view = panelWithImage("view", UILayer::UIView);
+  engine::GameObject* tip = panelWithImage("tip", UILayer::UITip);
+  engine::GameObject* near = panelWithImage("near", UILayer::Scene);
+  near->addComponent<engine::SortingGroup>()->sortingOrder = 1;  // a near scene being shown
+  EventCenter::Emit(CustomType::ShowAnimationMask, true);
+  engine::UiDrawList list = engine::buildDrawList(world());
+  auto indexOf = [&](engine::GameObject* o) {
+    for (size_t i = 0; i < list.items.size(); ++i)
+      if (list.items[i].object == o) return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_GE(indexOf(near), 0);
+  EXPECT_LT(indexOf(near), indexOf(view));
+  EXPECT_LT(indexOf(view), indexOf(tip));
+  EXPECT_LT(indexOf(tip), indexOf(root->loadSceneEffect.get()));
+  EXPECT_LT(indexOf(root->loadSceneEffect.get()), indexOf(root->animationMask.get()));
+}
+
+TEST_F(InterfaceRoot, AShownMaskTakesEveryTapAndTheCoversTakeNone) {
+  engine::GameObject* panel = world().createObject("button");
+  panel->addComponent<engine::Image>();
+  int clicks = 0;
+  panel->addComponent<engine::Button>()->onClick.addListener([&] { ++clicks; });
+  root->AddPanel(panel, UILayer::UITip);
+  cover()->color = {0, 0, 0, 1};  // an opaque cover still lets taps through
+  tick();
+  tapOn(*panel);
+  EXPECT_EQ(clicks, 1);
+  for (CustomType mask : {CustomType::ShowAnimationMask, CustomType::ShowFadeMask}) {
+    EventCenter::Emit(mask, true);
+    tapOn(*panel);
+    EXPECT_EQ(clicks, 1) << CustomTypeName(mask);
+    EventCenter::Emit(mask, false);
+  }
+  tapOn(*panel);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(InterfaceRoot, MasksStartHiddenAndFollowTheirEventsAsPlainSwitches) {

@@ -202,6 +202,24 @@ TEST_F(Detail, TheCountDownDisplayFollowsTheSaveAndEndsWithAFreeUse) {
   EXPECT_FALSE(component()->CountDownRunning());
 }
 
+TEST_F(Detail, TheHudsCountDownBanksAUseThatTheViewThenOffers) {
+  config()->adType = AdType::CD;
+  save().freeTimes = 0;
+  save().freeTimesCD = 2;
+  UIManager::OpenNormalPanel("GameView", UILayer::UIView);
+  open(1001);
+  EXPECT_EQ(controls(), "C");
+  runFor(1.05);
+  EXPECT_EQ(save().freeTimesCD, 1);  // stepped once a second by its one owner
+  EXPECT_EQ(textAt(detail(), "bg/btnCD/Text"), "00:01");
+  runFor(2.0);  // 2 -> 1 -> 0 -> below 0: a use is banked and the count starts again
+  EXPECT_EQ(save().freeTimes, 1);
+  EXPECT_EQ(save().freeTimesCD, 180);
+  EXPECT_EQ(controls(), "U");
+  tapPart(detail(), "bg/btnUnlock");
+  EXPECT_TRUE(save().IsItemTipsUnlock(1001));
+}
+
 TEST_F(Detail, HidingStopsTheRefreshAndReopeningStartsItAgain) {
   config()->adType = AdType::CD;
   save().freeTimes = 0;

@@ -285,6 +285,49 @@ TEST_F(Login, SettingsOpenWithTheLoginFlagAndTheAgeTipShows) {
   EXPECT_FALSE(shown(view("LoginView"), "AgeTips"));
 }
 
+TEST_F(Login, TheIosEditionShowsTheButtonWithoutWaitingForTheLogin) {
+  FakeHostConfig hostConfig;
+  hostConfig.login = FakeHostConfig::Login::Never;
+  auto fake = useSdk(hostConfig);
+  ResourcesManager::Instance()->_setAllRes = true;
+  UIManager::OpenNormalPanel("LoginView", UILayer::UIView)->getComponent<LoginView>()->iosPackageId = "com.test.game";
+  runFor(0.2);
+  EXPECT_TRUE(shown(view("LoginView"), "btn_login"));
+  EXPECT_EQ(fake->requests(OshSDKInterfaceAndroid::kLogin).size(), 1u);  // the login is still asked for
+}
+
+TEST_F(Login, TheChapterDownloadCheckAsksAndWaitsForTheAnswer) {
+  useSdk();
+  ResourcesManager::Instance()->_setAllRes = true;
+  SaveManager::currentData.chapterId = 3;
+  open();
+  runFor(0.2);
+  packMissing(3, 12);
+  login()->startRoutine(login()->CheckDownloadChapter());
+  ASSERT_NE(view("loadingTipsView"), nullptr);
+  EXPECT_EQ(view("loadingTipsView")->getComponent<LoadingTips>()->_loadinTipsType, LoadTipsViewType::ChapterUpdate);
+  EXPECT_EQ(textAt(view("loadingTipsView"), "bg/Content"), "T29929 12 MB");
+  EXPECT_EQ(analytics("ndo_show_chapterDownload"), (std::vector<std::string>{R"({"scene":"login"})"}));
+  EXPECT_EQ(ResourcesManager::Instance()->loadRemoteABStep, LoadRemoteABStep::ShowDownloadChapter);
+  runFor(0.5);
+  EXPECT_FALSE(login()->checkDownloadChapter);
+  tapPart(view("loadingTipsView"), "bg/btn_yellowM");
+  tick();
+  EXPECT_TRUE(login()->checkDownloadChapter);
+  EXPECT_EQ(view("loadingTipsView"), nullptr);
+}
+
+TEST_F(Login, TheChapterDownloadCheckWithNothingMissingEndsAtOnce) {
+  config()->userLoginTag = true;
+  open();
+  runFor(0.2);
+  login()->showBtnLogin = false;
+  login()->startRoutine(login()->CheckDownloadChapter());
+  EXPECT_TRUE(login()->checkDownloadChapter);
+  EXPECT_TRUE(login()->showBtnLogin);
+  EXPECT_EQ(view("loadingTipsView"), nullptr);
+}
+
 TEST_F(Login, ChapterDownloadStartAsksTheResourceLayer) {
   open();
   ResourcesManager::Instance()->loadRemoteABStep = LoadRemoteABStep::ShowDownloadChapterDone;

@@ -31,15 +31,12 @@ class ProbeView : public ViewBase {
 
 constexpr const char* kProbe = R"({"name": "ProbeView", "rect": {"pos": [12, 34], "size": [300, 200]},
   "components": [{"type": "Image"}, {"type": "ProbeView"}]})";
-constexpr const char* kPlain = R"({"name": "GuideView", "components": [{"type": "Image"}],
-  "children": [{"name": "hand"}]})";
 
 class PanelRegistryViews : public test::UiTestEnv {
  protected:
   PanelRegistryViews() {
     engine::ComponentRegistry::global().add<ProbeView>("ProbeView");
     addTemplate("ProbeView", kProbe);
-    addTemplate("GuideView", kPlain);
     installTemplates();
     table("language", R"([{"index": 29949, "cn": "还缺少线索", "en": ""}])");
     loadTables();
@@ -73,6 +70,7 @@ TEST_F(PanelRegistryViews, ReopeningAHiddenViewShowsItAgain) {
 }
 
 TEST_F(PanelRegistryViews, ATemplateWithoutAViewComponentGetsThePlainBase) {
+  // the guide overlay's template carries the guide's manager and no view of its own
   engine::GameObject* guide = UIManager::OpenNormalPanel("GuideView", UILayer::UIGuide);
   ASSERT_NE(guide, nullptr);
   std::vector<ViewBase*> views = guide->getComponents<ViewBase>();
@@ -135,7 +133,7 @@ TEST_F(PanelRegistryViews, HideAllAndDestroyAll) {
 TEST_F(PanelRegistryViews, TwoToastsInOneFrameLeaveOneToastWithTheSecondTextInFront) {
   UIManager::OpenNormalPanel("ProbeView", UILayer::UITip, {1});
   UIManager::ShowTip("甲");
-  UIManager::OpenNormalPanel("GuideView", UILayer::UITip);  // reused name, but on the tip layer it is not
+  UIManager::OpenNormalPanel("GuideView", UILayer::UITip);  // a tip-layer panel now lies above the toast
   UIManager::ShowTip("乙");
 
   engine::GameObject* tips = UIManager::GetNormalPanel("Tips");
@@ -173,6 +171,35 @@ TEST_F(PanelRegistryViews, ClueNotFoundToastUsesLanguageRow29949) {
   EXPECT_EQ(UIManager::GetNormalPanel("Tips")->getComponent<Tips>()->txt_content->text, "还缺少线索");
 }
 
+TEST_F(PanelRegistryViews, ChapterPanelsComeFromTheChapterRowAndAreNotRegistered) {
+  addTemplate("CS2", R"({"name": "CS2"})");
+  addTemplate("CE2", R"({"name": "CE2"})");
+  installTemplates();
+  table("chapter", R"([{"index": 2, "beginning": "CS2", "ending": "CE2"}])");
+  loadTables();
+  engine::LogCapture log;
+  engine::GameObject* start = UIManager::OpenChapterStart(2);
+  EXPECT_TRUE(log.contains("OpenChapterStart chapterIndex : 2 && beginning CS2"));
+  EXPECT_EQ(start->parent(), root->ui_tip.get());
+  engine::GameObject* end = UIManager::OpenChapterEnd(2);
+  EXPECT_EQ(end->name(), "CE2");
+  EXPECT_EQ(end->parent(), root->ui_tip.get());
+  EXPECT_EQ(UIManager::normalPanels.size(), 0u);
+  EXPECT_THROW(UIManager::OpenChapterStart(3), ContentError);
+}
+
+TEST_F(PanelRegistryViews, AToastThatCannotBeShownThroughTheHookIsOnlyLogged) {
+  UIManager::OpenNormalPanel("ProbeView", UILayer::UITip, {1});
+  UIManager::ShowTip("先来一条");
+  // a toast template that no longer builds (a broken content update)
+  addTemplate("Tips", R"({"name": "Tips", "components": [{"type": "NoSuchComponent"}]})");
+  installTemplates();
+  UIManager::DestroyAllUI();
+  engine::LogCapture log;
+  EXPECT_NO_THROW(LayerHooks::showTip("存档已损坏"));
+  EXPECT_TRUE(log.contains("存档已损坏", engine::LogLevel::Error));
+}
+
 TEST_F(PanelRegistryViews, LayerHooksReachTheRegistry) {
   LayerHooks::showTip("经由钩子");
   EXPECT_EQ(UIManager::GetNormalPanel("Tips")->getComponent<Tips>()->txt_content->text, "经由钩子");
@@ -199,11 +226,7 @@ namespace {
 
 class WithoutLaunchRoot : public test::UiTestEnv {
  protected:
-  WithoutLaunchRoot() {
-    addTemplate("GuideView", kPlain);
-    installTemplates();
-    loadTables();
-  }
+  WithoutLaunchRoot() { loadTables(); }
 };
 
 TEST_F(WithoutLaunchRoot, TheFirstPanelBuildsTheInterfaceRootOnce) {

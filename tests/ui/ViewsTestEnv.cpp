@@ -60,6 +60,18 @@ std::string tinyPng() {
 
 }  // namespace
 
+void ViewsTest::packMissing(int c, double size, const std::string& domain) {
+  ResourcesManager* res = ResourcesManager::Instance();
+  res->_loadType = ResourcesLoadType::AB_NetWork;
+  AppResConfigModel remote;
+  remote.appResDownloadDomain = domain;
+  OrderedMap<std::vector<std::string>> packs;
+  packs.set("cp" + std::to_string(c), {"prefabs/cp" + std::to_string(c)});
+  remote.abPackages = packs;
+  ResourcesManager::_appRemoteConfig = remote;
+  res->_remoteABList.set("prefabs/cp" + std::to_string(c), ABInfo{"0123456789abcdef0123456789abcdef", size});
+}
+
 void ViewsTest::addPictures(const std::string& abPath, const std::vector<std::string>& names) {
   engine::ArchiveWriter writer;
   for (const std::string& name : names) writer.add(abPath + "/" + name + ".png", tinyPng());

@@ -56,6 +56,9 @@ class ViewsTest : public UiTestEnv {
   void tapPart(engine::GameObject* root, const std::string& path);
   // The text of the toast on screen, "" when none is shown.
   static std::string toast();
+  // Network mode in which the save of chapter `c` misses `size` MB of the next chapter's pack
+  // (archive "prefabs/cp<c>", downloaded from `domain`).
+  static void packMissing(int c, double size, const std::string& domain = "http://127.0.0.1:9");
   // A picture archive (e.g. "sprites/propicon") holding a small picture under each name.
   static void addPictures(const std::string& abPath, const std::vector<std::string>& names);
 

@@ -121,6 +121,10 @@ void GameView::awake() {
   if (!itemPrefab) engine::log::error("GameView: the bag slot template \"propItem\" is missing", gameObject()->path());
   hidePuzzleButtons();
   setShown(btnCheck, false);
+  // The hint economy's count-down has one owner: this view steps it once a second while it exists
+  // (the hint and item views only show it), so free uses are banked under the count-down economy.
+  if (GameDataManager::Instance()->adType == AdType::CD)
+    invokeRepeating("paperTime", 1.0f, 1.0f, [this] { ShowPaperTimeText(); });
 }
 
 void GameView::onEnable() {

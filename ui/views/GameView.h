@@ -72,7 +72,7 @@ class GameView : public ViewBase {
   void HideLoadingSlider();
 
   // Writes GameData::freeTimesCD as "mm:ss" into paperTime and counts it down by one second; below 0
-  // it starts again at 180 and grants one free hint use. Nothing schedules it yet.
+  // it starts again at 180 and grants one free hint use. Runs once a second under AdType::CD.
   void ShowPaperTimeText();
   // "mm:ss" of a number of seconds ("03:00", "01:05").
   static std::string FormatPaperTime(int seconds);

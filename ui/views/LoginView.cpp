@@ -271,6 +271,9 @@ void LoginView::LoginGame() {
     OshsdkUtil::Instance()->UploadMarkEvent(OshSDKEventID::ndo_startgame, "0");
   EventCenter::Emit(CustomType::Play_EffectSound, std::string("Startgame"));
   config->userLoginTag = true;
+  // Switched off before it goes: its login music and rain stop now, not at the end of the frame,
+  // after the first scene has started its own music (which a later stop would silence).
+  gameObject()->setActive(false);
   UIManager::DestroyNormalPanel("LoginView");
   AvgManager::Instance()->OnResLoaded();
 }

@@ -117,6 +117,12 @@ void LoopbackServer::fault(const std::string& path, Fault fault, int times) {
   else faults_[path] = {fault, times};
 }
 
+void LoopbackServer::faultAt(const std::string& path, Fault fault, size_t at, int times) {
+  std::lock_guard lock(mutex_);
+  faults_[path] = {fault, times};
+  faultOffsets_[path] = at;
+}
+
 void LoopbackServer::onPost(const std::string& path,
                             std::function<std::pair<int, std::string>(const Seen&)> handler) {
   std::lock_guard lock(mutex_);
@@ -166,12 +172,18 @@ LoopbackServer::Seen LoopbackServer::record(const httplib::Request& req) {
   return s;
 }
 
-LoopbackServer::Fault LoopbackServer::takeFault(const std::string& path, bool head) {
+LoopbackServer::Fault LoopbackServer::takeFault(const std::string& path, bool head, size_t* at) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find(path);
   if (it == faults_.end()) return Fault::None;
   Fault f = it->second.first;
-  const bool getOnly = f == Fault::CutHalfway || f == Fault::WrongBody || f == Fault::Answer416 || f == Fault::IgnoreRange;
+  const bool getOnly = f == Fault::CutHalfway || f == Fault::WrongBody || f == Fault::Answer416 ||
+                       f == Fault::IgnoreRange || f == Fault::CutAt || f == Fault::CorruptAt ||
+                       f == Fault::TruncateAt || f == Fault::StallAt;
+  if (at) {
+    auto offset = faultOffsets_.find(path);
+    *at = offset == faultOffsets_.end() ? 0 : offset->second;
+  }
   if ((head && getOnly) || (!head && f == Fault::NoContentLength)) return Fault::None;
   if (it->second.second > 0 && --it->second.second == 0) faults_.erase(it);
   return f;
@@ -199,7 +211,8 @@ void LoopbackServer::handleGet(const httplib::Request& req, httplib::Response& r
   const_cast<httplib::Request&>(req).ranges.clear();
   record(req);
   const bool head = req.method == "HEAD";
-  Fault f = takeFault(req.path, head);
+  size_t faultOffset = 0;
+  Fault f = takeFault(req.path, head, &faultOffset);
   std::shared_ptr<const std::string> file;
   {
     std::lock_guard lock(mutex_);
@@ -270,6 +283,30 @@ void LoopbackServer::handleGet(const httplib::Request& req, httplib::Response& r
   std::string body = file->substr(offset);
   if (f == Fault::WrongBody)
     for (char& c : body) c = static_cast<char>(~c);
+  // The offset faults are placed in the file; this answer's body starts at `offset` of it.
+  const bool offsetFault = f == Fault::CutAt || f == Fault::CorruptAt || f == Fault::TruncateAt || f == Fault::StallAt;
+  if (offsetFault && faultOffset >= offset && faultOffset < file->size()) {
+    const size_t at = faultOffset - offset;
+    if (f == Fault::CorruptAt) body[at] = static_cast<char>(body[at] ^ 0x5a);
+    if (f == Fault::TruncateAt) body.resize(at);
+    if (f == Fault::CutAt || f == Fault::StallAt) {
+      auto shared = std::make_shared<std::string>(std::move(body));
+      const bool stall = f == Fault::StallAt;
+      res.set_content_provider(shared->size(), "application/octet-stream",
+                               [this, shared, at, stall](size_t from, size_t length, httplib::DataSink& sink) {
+                                 if (from < at) {
+                                   sink.write(shared->data() + from, std::min(length, at - from));
+                                   return true;
+                                 }
+                                 if (stall) {
+                                   std::unique_lock lock(mutex_);
+                                   stallReleased_.wait(lock, [this] { return stallsReleased_ || stopping_; });
+                                 }
+                                 return false;  // drops the connection mid-body
+                               });
+      return;
+    }
+  }
   if (f == Fault::CutHalfway && !head) {
     auto shared = std::make_shared<std::string>(std::move(body));
     size_t half = shared->size() / 2;

@@ -39,6 +39,11 @@ class LoopbackServer {
     IgnoreRange,     // GET: answers 200 with the whole file even when a range was asked
     NoContentLength, // HEAD: answers without a usable Content-Length ("abc")
     HtmlPage,        // 200 with a captive-portal style HTML page instead of the file
+    // The faults below act at a byte offset of the file, given with faultAt (GET only):
+    CutAt,           // announces the full length, sends the bytes before the offset, closes
+    CorruptAt,       // the right length, with the byte at the offset changed
+    TruncateAt,      // a complete answer that ends at the offset (its length says so)
+    StallAt,         // sends the bytes before the offset, then nothing until releaseStalls()
   };
 
   struct Seen {
@@ -67,6 +72,9 @@ class LoopbackServer {
   void remove(const std::string& path);
   // Misbehaves at `path` for the next `times` requests (-1: until cleared with Fault::None).
   void fault(const std::string& path, Fault fault, int times = -1);
+  // The same for the faults that act at byte `at` of the file (CutAt, CorruptAt, TruncateAt, StallAt).
+  // A range request that starts past `at` is answered normally (and uses the fault up).
+  void faultAt(const std::string& path, Fault fault, size_t at, int times = -1);
   // Answers POST requests at `path` with whatever `handler` returns (status, body); the request's
   // body and headers are recorded like every other request.
   void onPost(const std::string& path, std::function<std::pair<int, std::string>(const Seen&)> handler);
@@ -84,7 +92,7 @@ class LoopbackServer {
   void handleGet(const httplib::Request& req, httplib::Response& res);
   void handlePost(const httplib::Request& req, httplib::Response& res);
   Seen record(const httplib::Request& req);
-  Fault takeFault(const std::string& path, bool head);
+  Fault takeFault(const std::string& path, bool head, size_t* at = nullptr);
 
   std::string certDir_, certFile_, keyFile_;
   std::unique_ptr<httplib::Server> server_;
@@ -97,6 +105,7 @@ class LoopbackServer {
   bool stopping_ = false;
   std::map<std::string, std::shared_ptr<const std::string>> files_;
   std::map<std::string, std::pair<Fault, int>> faults_;
+  std::map<std::string, size_t> faultOffsets_;
   std::map<std::string, std::pair<size_t, int>> throttles_;
   std::map<std::string, std::function<std::pair<int, std::string>(const Seen&)>> posts_;
   std::vector<Seen> seen_;

@@ -87,6 +87,11 @@ UiTestEnv::UiTestEnv()
   world_->time().setFrameRate(60);
   engine::installUi(*world_);
   UIManager::InstallLayerHooks();
+  // Template fields that name a template resolve through the resource layer, as in the game.
+  engine::assets().setResolver<engine::Template>([](const std::string& name) -> engine::TemplatePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Template>(name, "") : nullptr;
+  });
   installTemplates();
 }
 
