@@ -169,7 +169,10 @@ bool Driver::fail(const Command& c, const std::string& message) {
 }
 
 void Driver::frames(int n) {
-  for (int i = 0; i < n && !world_.quitRequested(); ++i) world_.tick();
+  for (int i = 0; i < n && !world_.quitRequested(); ++i) {
+    if (step_) step_();
+    else world_.tick();
+  }
   if (world_.quitRequested()) quit_ = true;
 }
 
@@ -247,7 +250,7 @@ bool Driver::execute(const Command& c) {
       return true;
     }
     case K::Screenshot: {
-      const auto& shot = registry_.screenshot();
+      const auto& shot = shot_ ? shot_ : registry_.screenshot();
       if (!shot) return fail(c, "screenshot needs a render backend, and this run has none");
       engine::Status s = shot(world_, c.a);
       if (!s) return fail(c, "screenshot " + c.a + ": " + s.error());

@@ -24,6 +24,7 @@
 // double quotes; for `tap`, `dump` and `screenshot` the rest of the line is taken as it stands.
 // The whole script is checked before it runs: an unknown command or a malformed argument stops
 // it with "line N: ..." before the first frame. A path that doesn't resolve stops it when reached.
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -64,6 +65,12 @@ class Driver {
   // A `quit` ran (or the game asked to quit).
   bool finished() const { return quit_; }
 
+  // How one frame is run: World::tick by default; a window's frame (events, tick, draw, present)
+  // when the script drives a window.
+  void setFrameStep(std::function<void()> step) { step_ = std::move(step); }
+  // How `screenshot` takes its picture: the registered render backend by default.
+  void setScreenshot(engine::Registry::ScreenshotProvider shot) { shot_ = std::move(shot); }
+
  private:
   bool fail(const Command& c, const std::string& message);
   void frames(int n);
@@ -74,6 +81,8 @@ class Driver {
   std::ostream& out_;
   std::string error_;
   bool quit_ = false;
+  std::function<void()> step_;
+  engine::Registry::ScreenshotProvider shot_;
 };
 
 }  // namespace app

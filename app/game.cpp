@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string_view>
 
+#include <SDL_image.h>
+
 #include "app/driver.h"
 #include "app/registration.h"
 #include "core/CustomType.h"
@@ -13,10 +15,12 @@
 #include "core/GameConfig.h"
 #include "engine/core/world.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/executor.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/random.h"
+#include "engine/render/window.h"
 #include "resources/Packer.h"
 
 namespace app {
@@ -36,6 +40,56 @@ struct TraceScope {
     if (on) EventCenter::SetTraceHook(nullptr);
   }
 };
+
+std::string scriptName(const Options& options) {
+  return options.script == "-" ? std::string("<stdin>") : options.script;
+}
+
+// A script played in a window: the driver runs the window's frames (events, tick, draw, present,
+// paced to the frame rate), so what it taps is what the window shows and its screenshots are the
+// window's own pixels. When the script ends without `quit` the window stays for the player.
+int runScriptInWindow(engine::World& world, const Options& options, const engine::Registry& registry,
+                      const std::vector<Command>& commands, std::ostream& out, std::ostream& err) {
+  const engine::LaunchSettings& launch = options.launch;
+  auto fonts = engine::render::FontSet::openDefault();
+  if (!fonts) {
+    err << "cannot start the window: " << fonts.error() << "\n";
+    return 2;
+  }
+  engine::render::WindowSettings settings;
+  settings.fps = launch.fps;
+  if (launch.screenWidth != 1080 || launch.screenHeight != 1920) {
+    settings.width = launch.screenWidth;
+    settings.height = launch.screenHeight;
+  }
+  auto opened = engine::render::DesktopWindow::open(world, *fonts, settings);
+  if (!opened) {
+    err << "cannot start the window: " << opened.error() << "\n";
+    return 2;
+  }
+  engine::render::DesktopWindow& window = **opened;
+  Driver driver(world, registry, out);
+  driver.setFrameStep([&window] { window.frame(); });
+  driver.setScreenshot([&window](engine::World&, const std::string& file) -> engine::Status {
+    window.draw();
+    auto pixels = window.readPixels();
+    if (!pixels) return engine::Error{pixels.error()};
+    const int saved = IMG_SavePNG(*pixels, file.c_str());
+    SDL_FreeSurface(*pixels);
+    if (saved != 0) return engine::Error{std::string("cannot write the picture: ") + IMG_GetError()};
+    return {};
+  });
+  int code = 0;
+  if (!driver.run(commands)) {
+    err << scriptName(options) << ": " << driver.error() << "\n";
+    code = 1;
+  }
+  if (code == 0 && !driver.finished()) window.run();
+  out.flush();
+  // A save being written finishes before the window goes (the World's teardown writes the rest).
+  engine::executor().drain();
+  return code;
+}
 
 }  // namespace
 
@@ -91,6 +145,10 @@ int runGame(const Options& options, const engine::Registry& registry, std::ostre
   engine::ScopedPaths scopedPaths(paths);
   if (auto made = engine::fs().createDirectories(launch.dataDir); !made)
     engine::log::warning("cannot create the data folder: " + made.error(), launch.dataDir);
+  // A run killed in the middle of replacing a file (the save, the preferences, the update state)
+  // leaves its temporary file behind; without this each such crash would leave one more.
+  if (size_t stale = engine::removeAbandonedTempFiles(engine::fs(), launch.dataDir))
+    engine::log::info("removed " + std::to_string(stale) + " temporary files of an interrupted run", launch.dataDir);
   engine::seedRandom(launch.seed);
   std::unique_ptr<engine::ScopedWallClock> fixedClock;
   if (!options.now.empty()) {
@@ -123,6 +181,7 @@ int runGame(const Options& options, const engine::Registry& registry, std::ostre
         err << "this build has no window backend; run with --headless\n";
         return 2;
       }
+      if (!commands.empty()) return runScriptInWindow(world, options, registry, commands, out, err);
       return registry.windowedRunner()(world, launch);
     }
 

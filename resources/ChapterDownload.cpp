@@ -94,6 +94,8 @@ void ResourcesManager::StopChapterDownload() {
   _selectedDownloadType = DownloadType::None;
 }
 
+// The login screen and the chapter end still call these two; the pack download itself starts
+// through DoChapterDownload and stops with HandleNetworkError, so they have nothing left to do.
 void ResourcesManager::ChapterDownload(ABDownloadType) {}
 
 void ResourcesManager::StopABNetwork() {}

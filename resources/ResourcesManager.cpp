@@ -329,7 +329,9 @@ engine::Routine ResourcesManager::GenerateResPath(std::string abName, bool isBas
   std::string source = PackagePath(abName);
   // A downloaded copy is indexed only when it is the verified one; otherwise the package copy is.
   if (!isBase && _abList.contains(abName) && engine::fs().isFile(DownloadPath(abName))) source = DownloadPath(abName);
-  if (source.find("sound") == std::string::npos && source.find("prefabs") == std::string::npos) co_return;
+  // Decided on the archive path, not the file path, so a folder name above the content cannot
+  // change what is indexed.
+  if (abName.find("sound") == std::string::npos && abName.find("prefabs") == std::string::npos) co_return;
   auto opened = engine::Archive::openFile(source);
   if (!opened) {
     engine::log::warning("GenerateResPath: " + opened.error());

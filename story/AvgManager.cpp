@@ -137,28 +137,33 @@ engine::Routine AvgManager::CallFunc(int functionId, IntList tasksId, IntList pr
   } catch (const std::exception& e) {
     failed = true;
     engine::log::error("方法链中断,方法id" + std::to_string(functionId) + ": " + e.what(), gameObject()->path());
+  } catch (...) {
+    failed = true;
+    engine::log::error("方法链中断,方法id" + std::to_string(functionId), gameObject()->path());
   }
-  if (failed) {
-    // A command cut off by the failure never marked itself done nor lowered the input mask it
-    // raised; neither may stay, or the player could no longer tap anything.
-    bFunctionOver = true;
-    EventCenter::Emit(CustomType::ShowAnimationMask, false);
-    EventCenter::Emit(CustomType::ShowFadeMask, false);
-  }
-  ApplyEndRules(functionId, tasksId, prompts, save, saveScenes, sceneLists);
+  ApplyEndRules(functionId, tasksId, prompts, save, saveScenes, sceneLists, failed);
 }
 
 void AvgManager::ApplyEndRules(int functionId, const IntList& tasksId, const IntList& prompts, bool save,
-                               bool saveScenes, const std::vector<int>& sceneLists) {
-  bInteracting = false;
-  // Each rule runs even when a listener of an earlier one fails.
+                               bool saveScenes, const std::vector<int>& sceneLists, bool failed) {
+  // Each step runs even when a listener of an earlier one fails.
   auto guarded = [this](const char* what, auto&& step) {
     try {
       step();
     } catch (const std::exception& e) {
       engine::log::error(std::string(what) + ": " + e.what(), gameObject()->path());
+    } catch (...) {
+      engine::log::error(what, gameObject()->path());
     }
   };
+  if (failed) {
+    // A command cut off by the failure never marked itself done nor lowered the input mask it
+    // raised; neither may stay, or the player could no longer tap anything.
+    bFunctionOver = true;
+    guarded("ShowAnimationMask", [] { EventCenter::Emit(CustomType::ShowAnimationMask, false); });
+    guarded("ShowFadeMask", [] { EventCenter::Emit(CustomType::ShowFadeMask, false); });
+  }
+  bInteracting = false;
   guarded("Finish_Tasks", [&] {
     if (tasksId && !tasksId->empty() && tasksId->front() != 0) EventCenter::Emit(CustomType::Finish_Tasks, tasksId);
   });

@@ -117,7 +117,7 @@ class AvgManager : public Singleton<AvgManager> {
   bool IsMiniGame(int sceneId);
   void LeaveMiniGame(engine::GameObject* panel);  // deactivates it and clears the open puzzle
   void ApplyEndRules(int functionId, const IntList& tasksId, const IntList& prompts, bool save, bool saveScenes,
-                     const std::vector<int>& sceneLists);
+                     const std::vector<int>& sceneLists, bool failed);
 
   engine::RoutineHandle enterChapter_;
   std::vector<int> chainRows_;

@@ -1,8 +1,11 @@
 #include "engine/platform/file_system.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <functional>
 
 namespace engine {
@@ -106,6 +109,42 @@ Status FileSystem::copy(const std::string& from, const std::string& to) {
       if (Status s = w.write(std::string_view(buffer, *got)); !s) return s;
     }
   });
+}
+
+namespace {
+
+// The writer's process id of a name made by tempNameFor (".<name>.tmp-<pid>-<n>"); 0 for other names.
+pid_t tempFileOwner(std::string_view name) {
+  if (name.empty() || name.front() != '.') return 0;
+  const size_t tag = name.rfind(".tmp-");
+  if (tag == std::string_view::npos || tag == 0) return 0;
+  std::string_view rest = name.substr(tag + 5);
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 >= rest.size()) return 0;
+  long pid = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  if (ec != std::errc() || end != rest.data() + dash || pid <= 0) return 0;
+  uint64_t counter = 0;
+  auto [end2, ec2] = std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), counter);
+  if (ec2 != std::errc() || end2 != rest.data() + rest.size()) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+size_t removeAbandonedTempFiles(FileSystem& files, const std::string& folder) {
+  auto entries = files.list(folder, true);
+  if (!entries) return 0;
+  size_t removed = 0;
+  for (const FileEntry& e : *entries) {
+    if (e.directory) continue;
+    const pid_t owner = tempFileOwner(fileName(e.path));
+    if (owner == 0 || owner == ::getpid() || processRuns(owner)) continue;
+    if (files.remove(e.path)) ++removed;
+  }
+  return removed;
 }
 
 PosixFileSystem& realFileSystem() {

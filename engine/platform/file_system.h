@@ -107,6 +107,11 @@ class PosixFileSystem final : public FileSystem {
   Result<std::vector<FileEntry>> list(const std::string& path, bool recursive) override;
 };
 
+// Removes, under `folder` and its sub-folders, the temporary files that writeAtomic or copy of a
+// process that no longer runs left behind (it was killed between creating the file and the rename).
+// Files of this process and of processes still running are left alone. Returns how many it removed.
+size_t removeAbandonedTempFiles(FileSystem& fs, const std::string& folder);
+
 // The file layer in use: the installed replacement, else the machine's.
 FileSystem& fs();
 PosixFileSystem& realFileSystem();

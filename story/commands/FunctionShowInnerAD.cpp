@@ -1,7 +1,5 @@
 #include "story/commands/FunctionShowInnerAD.h"
 
-#include <memory>
-
 #include "core/SaveManager.h"
 #include "engine/platform/log.h"
 #include "publisher/OshsdkUtil.h"
@@ -23,15 +21,13 @@ engine::Routine FunctionShowInnerAD::ShowInnderAD() {
   if (taskID == 0 || nextFuncID == 0) co_return;
   if (SaveManager::currentData.IsTaskFinished(taskID)) {
     engine::log::info("播放插屏广告已播放过," + ids);
-    co_await RunRow(nextFuncID);
-    co_return;
+  } else {
+    // The completion action may come after this command is gone (the chain stopped from outside):
+    // it only touches a flag it shares with the command.
+    OshsdkUtil::Instance()->ShowInterAD([flag = advertFinished_] { *flag = true; });
+    co_await engine::wait::until([this] { return *advertFinished_; });
+    isFinishAD = true;
+    SaveManager::currentData.FinishTask(taskID);
   }
-  // The completion action may come after this command is gone (the chain stopped from outside):
-  // it only touches a flag the routine shares.
-  auto finished = std::make_shared<bool>(false);
-  OshsdkUtil::Instance()->ShowInterAD([finished] { *finished = true; });
-  co_await engine::wait::until([finished] { return *finished; });
-  isFinishAD = true;
-  SaveManager::currentData.FinishTask(taskID);
   co_await RunRow(nextFuncID);
 }

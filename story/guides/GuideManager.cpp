@@ -10,6 +10,7 @@
 #include "publisher/OshsdkUtil.h"
 #include "story/AvgManager.h"
 #include "ui/UIManager.h"
+#include "story/scenes/WeakCall.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void GuideManager::awake() {
   tips.assign(std::begin(kTexts), std::end(kTexts));
   handPos.clear();
   for (const auto& p : kHands) handPos.push_back(engine::Vec3{p[0], p[1], 0});
-  if (engine::Button* hand = btnGuide.get()) hand->onClick.addListener([this] { ExcuteGuideStep(); });
+  if (engine::Button* hand = btnGuide.get()) hand->onClick.addListener(WeakCall(this, &GuideManager::ExcuteGuideStep));
   setActive(tipsObject, false);
 }
 

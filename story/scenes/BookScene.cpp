@@ -7,6 +7,7 @@
 #include "core/tables/JsonManager.h"
 #include "engine/ui/widgets.h"
 #include "story/scenes/NearSceneParts.h"
+#include "story/scenes/WeakCall.h"
 
 namespace {
 constexpr float kTurnSeconds = 0.1f;
@@ -45,13 +46,13 @@ void BookScene::Init() {
   if (engine::GameObject* next = nearscene::FindPart(gameObject(), "btn_next")) {
     if (auto* b = next->getComponent<engine::Button>()) {
       btnNext = b->handleAs<engine::Button>();
-      b->onClick.addListener([this] { OnBtnNextClicked(); });
+      b->onClick.addListener(WeakCall(this, &BookScene::OnBtnNextClicked));
     }
   }
   if (engine::GameObject* prev = nearscene::FindPart(gameObject(), "btn_prev")) {
     if (auto* b = prev->getComponent<engine::Button>()) {
       btnPrev = b->handleAs<engine::Button>();
-      b->onClick.addListener([this] { OnBtnPrevClicked(); });
+      b->onClick.addListener(WeakCall(this, &BookScene::OnBtnPrevClicked));
     }
   }
 }

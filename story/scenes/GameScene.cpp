@@ -92,12 +92,13 @@ void GameScene::ActiveItem(const SceneItemData& row) {
 
 void GameScene::RegisterClickEvent(engine::GameObject* item, const std::shared_ptr<SceneItem>& sceneItem) {
   boundItems_.push_back(sceneItem);
-  auto* button = item->getComponent<engine::Button>();
-  if (!button) return;
-  std::weak_ptr<SceneItem> weak = sceneItem;
-  button->onClick.addListener([weak] {
-    if (std::shared_ptr<SceneItem> target = weak.lock()) target->doInteraction();
-  });
+  // An object without a button gets no tap handler.
+  if (auto* button = item->getComponent<engine::Button>()) {
+    std::weak_ptr<SceneItem> weak = sceneItem;
+    button->onClick.addListener([weak] {
+      if (std::shared_ptr<SceneItem> target = weak.lock()) target->doInteraction();
+    });
+  }
   // An item with its own canvas takes the pointer only through a raycaster of its own.
   try {
     if (item->getComponent<engine::Canvas>() && !item->getComponent<engine::GraphicRaycaster>()) {

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "story/scenes/NearSceneParts.h"
+#include "story/scenes/WeakCall.h"
 
 namespace {
 constexpr float kFlipSeconds = 0.5f;
@@ -46,9 +47,9 @@ void PhotoScene::InitPaper(int id) {
     if (auto* b = object->getComponent<engine::Button>()) {
       button = b->handleAs<engine::Button>();
       if (isFront) {
-        b->onClick.addListener([this] { OpenBack(); });
+        b->onClick.addListener(WeakCall(this, &PhotoScene::OpenBack));
       } else {
-        b->onClick.addListener([this] { OpenFront(); });
+        b->onClick.addListener(WeakCall(this, &PhotoScene::OpenFront));
       }
     }
     if (auto* img = object->getComponent<engine::Image>()) image = img->handleAs<engine::Image>();
@@ -58,7 +59,7 @@ void PhotoScene::InitPaper(int id) {
   if (engine::GameObject* circle = nearscene::FindPart(gameObject(), "btn_cricle")) {
     if (auto* b = circle->getComponent<engine::Button>()) {
       btnCircle = b->handleAs<engine::Button>();
-      b->onClick.addListener([this] { CirclePhoto(); });
+      b->onClick.addListener(WeakCall(this, &PhotoScene::CirclePhoto));
     }
   }
   currentSide = PaperSide::Front;

@@ -17,6 +17,7 @@
 #include "story/AvgManager.h"
 #include "ui/MyButton.h"
 #include "ui/UIManager.h"
+#include "story/scenes/WeakCall.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ void PiYingInteract::InitInteract() {
   for (const engine::Handle<MyButton>& item : itemLists) {
     MyButton* button = item.get();
     if (!button) continue;
-    button->PointDownEvent = [this](engine::PointerEventData& e) { OnPointDown(e); };
-    button->PointUpEvent = [this](engine::PointerEventData& e) { OnPointUp(e); };
+    button->PointDownEvent = WeakCall(this, &PiYingInteract::OnPointDown);
+    button->PointUpEvent = WeakCall(this, &PiYingInteract::OnPointUp);
   }
 }
 

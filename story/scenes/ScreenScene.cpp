@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/widgets.h"
 #include "ui/UIManager.h"
+#include "story/scenes/WeakCall.h"
 
 namespace {
 constexpr float kMoveSeconds = 0.5f;
@@ -22,9 +23,9 @@ void ScreenScene::reflect(engine::Reflector& r) {
 void ScreenScene::awake() {
   NearScene::awake();
   currentIndex = 0;
-  if (engine::Button* b = btnLeft.get()) b->onClick.addListener([this] { OnBtnLeftClicked(); });
-  if (engine::Button* b = btnRight.get()) b->onClick.addListener([this] { OnRighRightClicked(); });
-  if (engine::Button* b = btnScreen.get()) b->onClick.addListener([this] { OnBtnScreenClicked(); });
+  if (engine::Button* b = btnLeft.get()) b->onClick.addListener(WeakCall(this, &ScreenScene::OnBtnLeftClicked));
+  if (engine::Button* b = btnRight.get()) b->onClick.addListener(WeakCall(this, &ScreenScene::OnRighRightClicked));
+  if (engine::Button* b = btnScreen.get()) b->onClick.addListener(WeakCall(this, &ScreenScene::OnBtnScreenClicked));
 }
 
 void ScreenScene::start() {

@@ -31,6 +31,7 @@
 #include "core/GameDataXml.h"
 #include "core/SaveManager.h"
 #include "engine/archive/archive_writer.h"
+#include "engine/core/world.h"
 #include "support/common/temp_dir.h"
 #include "support/game/TableTexts.h"
 
@@ -69,7 +70,8 @@ size_t countOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct Run {
+struct GameRun {
+  pid_t pid = 0;
   std::string out, err;
   bool killed = false;
   bool timedOut = false;
@@ -83,8 +85,8 @@ struct KillPlan {
 };
 
 // Starts the game with `args`, drains its output, and kills it as planned.
-Run runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan) {
-  Run run;
+GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan) {
+  GameRun run;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
     ADD_FAILURE() << "pipe failed";
@@ -111,6 +113,7 @@ Run runGame(const std::vector<std::string>& args, const std::optional<KillPlan>&
     return run;
   }
 
+  run.pid = pid;
   const Clock::time_point started = Clock::now();
   const Clock::time_point giveUp = started + std::chrono::seconds(30);
   std::optional<Clock::time_point> killAt;
@@ -175,7 +178,9 @@ class SaveUnderKills : public testing::Test {
     writeText(content() / "config", bytes.valueOr(std::string()));
     writeText(content() / "game.json",
               R"({"logType": "LogAndError", "loadType": "AB_Local", "_defaultABPackage": ["config"], "appChannelType": "NoAd"})");
-    // A game in chapter 2 (chapter 1 is never saved) with one item in the bag.
+    // A game in chapter 2 (chapter 1 is never saved) with one item in the bag. (A new game clears
+    // the data manager's pending lists, which needs a world.)
+    engine::World world;
     GameData start(true);
     start.chapterId = 2;
     start.sceneId = 201;
@@ -222,7 +227,7 @@ TEST_F(SaveUnderKills, EveryLaunchAfterAKillReadsThePreviousOrTheNewSave) {
   std::mt19937 random(20240501);
   std::uniform_int_distribution<int> afterDumpUs(0, 150000);
   std::uniform_int_distribution<int> duringLaunchUs(0, 60000);
-  int killsDuringLaunch = 0, killsAfterAWriteStarted = 0, readPrevious = 0, readNew = 0;
+  int killsDuringLaunch = 0, killsBeforeAWrite = 0, killsAfterAWriteStarted = 0, readPrevious = 0, readNew = 0;
   const Clock::time_point began = Clock::now();
 
   for (int index = 0; index <= kKills; ++index) {
@@ -233,7 +238,7 @@ TEST_F(SaveUnderKills, EveryLaunchAfterAKillReadsThePreviousOrTheNewSave) {
       plan->duringLaunch = random() % 8 == 0;
       plan->delay = std::chrono::microseconds(plan->duringLaunch ? duringLaunchUs(random) : afterDumpUs(random));
     }
-    const Run run = runGame(commandLine(index), plan);
+    const GameRun run = runGame(commandLine(index), plan);
     ASSERT_FALSE(run.timedOut) << "the game did not get through its launch:\n" << run.err;
 
     // The launch: it read one of the expected saves, and met no damaged file.
@@ -252,7 +257,6 @@ TEST_F(SaveUnderKills, EveryLaunchAfterAKillReadsThePreviousOrTheNewSave) {
     ASSERT_NE(match, expected.end()) << "launch " << index << " read a save that was never written:\n"
                                      << GameDataToXml(*read) << "\nexpected:\n" << GameDataToXml(expected.back());
     if (expected.size() == 2) (match == expected.begin() ? readPrevious : readNew)++;
-    if (plan && plan->duringLaunch) ++killsDuringLaunch;
 
     // What this run may have left: the save it was writing when killed, or the one before it.
     GameData base = *read;
@@ -262,21 +266,24 @@ TEST_F(SaveUnderKills, EveryLaunchAfterAKillReadsThePreviousOrTheNewSave) {
       return d;
     };
     if (writes == 0) {
+      if (plan) ++killsBeforeAWrite;
       expected = {base};
     } else {
-      ++killsAfterAWriteStarted;
+      if (plan) ++killsAfterAWriteStarted;
       expected = {withItems(writes - 1), withItems(writes)};
     }
     if (!run.killed) expected = {withItems(kCyclesPerRun)};  // finished: every save was written
 
-    // At most the temporary file of the write that was cut short; earlier ones are cleared away.
-    EXPECT_LE(leftovers().size(), 1u) << testing::PrintToString(leftovers());
+    // Only the run just killed may have left the temporary files of the replaces it was doing
+    // (the save, the preferences); the launch cleared away those of earlier kills.
+    for (const std::string& name : leftovers())
+      EXPECT_NE(name.find(".tmp-" + std::to_string(run.pid) + "-"), std::string::npos) << name;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
   std::cout << "[ kills ] " << kKills << " kills in " << seconds << " s: " << killsDuringLaunch
-            << " during a launch, " << killsAfterAWriteStarted << " after saving began; the next launch read the save "
-            << "before the one being written " << readPrevious << " times, the one being written " << readNew
-            << " times\n";
+            << " before the launch printed its save, " << killsBeforeAWrite << " before the first write, "
+            << killsAfterAWriteStarted << " after writing began; of these the next launch read the save before the "
+            << "one being written " << readPrevious << " times, the one being written " << readNew << " times\n";
   // The kills must have landed among the writes, or nothing was tested.
   EXPECT_GT(killsAfterAWriteStarted, kKills / 2);
 }

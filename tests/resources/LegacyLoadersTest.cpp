@@ -295,7 +295,10 @@ TEST_F(OlderNetworkLogin, AChapterPackSeenForTheFirstTimeIsRecordedAndComparedOn
   EXPECT_FALSE(*res()->_downloadedChapter.find("cp1"));
   // "config" came in: the tables were built again from it.
   EXPECT_EQ(JsonManager::Instance()->chapterTable()->GetData(1).next, 11);
-  // The recorded packs go to disk as the older loader keeps them.
+  // The "config" download is not waited for and may end after the loading saved its state; the
+  // state in memory is what the next run should find. The recorded packs go to disk as the older
+  // loader keeps them.
+  res()->SaveLocalABConfig();
   ASSERT_TRUE(ResourcesManager::SaveJsonFile(data("downloadChapter.json"), ChapterMarksToJson(res()->_downloadedChapter)).ok());
 
   content.addArchive("prefabs/cp1", {{"prefabs/cp1/Bell.prefab", templateText("Bell 2")}});

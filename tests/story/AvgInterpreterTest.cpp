@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ContentError.h"
 #include "core/GameDataManager.h"
 #include "core/SaveManager.h"
 #include "engine/platform/log.h"
@@ -285,10 +286,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"delay cell of the first row", R"([{"index":1,"function":107,"para1":"soon"}])", 1},
         FailureCase{"a continuation of a ShowInnerAD that is missing",
                     R"([{"index":1,"function":149,"para1":"9001","para2":"777"}])", 777},
-        FailureCase{"the first row is missing", R"([])", 1},
-        FailureCase{"a scene without a row, after the mask went up",
-                    R"([{"index":1,"function":134,"para1":"1,1","para2":"0.5","para3":"999"}])", 1}),
+        FailureCase{"the first row is missing", R"([])", 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(Interpreter, AFailureAfterAMaskWentUpLowersItAgain) {
+  // The mask's own listener fails while the Move command raises it: the command never gets to
+  // lower it, so the end of the failed chain does.
+  table("SI-Function", R"([{"index":1,"function":134,"para1":"1,1","para2":"0.5","para3":""}])");
+  loadTables();
+  EventCenter::AddEventListener(CustomType::ShowFadeMask,
+                                EventCenter::Action<bool>(ListenerOwner(), OperationKey::named("mask"), [](bool show) {
+                                  if (show) throw ContentError("mask object missing");
+                                }));
+  engine::LogCapture log;
+  start(1);
+  EXPECT_TRUE(idle());
+  EXPECT_TRUE(avg()->bFunctionOver);
+  EXPECT_EQ(trace.lines({CustomType::ShowFadeMask, CustomType::Finish_Func}),
+            (Lines{"ShowFadeMask true", "ShowFadeMask false", "Finish_Func 1"}));
+  EXPECT_TRUE(log.contains("方法id1: mask object missing", engine::LogLevel::Error));
+}
 
 TEST_F(Interpreter, TapsCompleteADialogueLineFirstThenDismissIt) {
   loadTables();

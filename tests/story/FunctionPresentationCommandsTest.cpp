@@ -64,14 +64,17 @@ TEST_F(Presentation, AnimationWaitsForTheClipNamedLikeItsTrigger) {
 TEST_F(Presentation, AnimationOnAMissingSceneOrAnimatorGoesStraightOn) {
   table("SI-Function", R"([{"index":1,"function":101,"para1":"Open","para2":"302","para3":"","next":3},
                            {"index":2,"function":101,"para1":"Open","para2":"301","para3":"Door","next":3},
-                           {"index":3,"function":103,"para1":"1"}])");
+                           {"index":3,"function":103,"para1":"1"},
+                           {"index":4,"function":101,"para1":"Open","para2":"303","para3":"","next":3}])");
   loadTables();
   addRootPanel(301);
   struct Case {
     int row;
     const char* error;
   };
-  for (Case c : {Case{1, "未找到动画状态机所在Scene302"}, Case{2, "未找到动画状态机Door"}}) {
+  // 302 has a row and no panel; 303 has no row at all.
+  for (Case c : {Case{1, "未找到动画状态机所在Scene302"}, Case{2, "未找到动画状态机Door"},
+                 Case{4, "未找到动画状态机所在Scene303"}}) {
     engine::LogCapture log;
     trace.clear();
     toasts.clear();

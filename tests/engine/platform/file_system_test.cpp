@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -377,6 +378,37 @@ TEST(AtomicWrite, KillBeforeTheFirstVersionExistsLeavesNothingOrTheWholeFile) {
     reachedNew = !faulty.killed();
   }
   EXPECT_TRUE(reachedNew);
+}
+
+// A process killed between creating the temp file and the rename leaves the temp file; the next
+// start clears what dead writers left and nothing else.
+TEST(AtomicWrite, TempFilesOfProcessesThatNoLongerRunAreRemoved) {
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string d = std::to_string(dead), self = std::to_string(getpid()), parent = std::to_string(getppid());
+
+  test::MemoryFileSystem disk;
+  ASSERT_TRUE(disk.createDirectories("/data/sub").ok());
+  const std::vector<std::string> stale = {"/data/.save.xml.tmp-" + d + "-0", "/data/sub/.prefs.json.tmp-" + d + "-12"};
+  const std::vector<std::string> kept = {
+      "/data/save.xml",
+      "/data/.save.xml.tmp-" + self + "-1",    // this process may be writing it right now
+      "/data/.save.xml.tmp-" + parent + "-0",  // so may a process that still runs
+      "/data/save.xml.tmp-" + d + "-0",        // not a name the atomic replace makes
+      "/data/.save.xml.tmp-" + d + "x-0",
+      "/data/.save.xml.tmp-" + d + "-",
+      "/data/.tmp-" + d + "-0",
+      "/data/.hidden",
+  };
+  for (const auto& path : stale) ASSERT_TRUE(disk.writeAll(path, "partial").ok());
+  for (const auto& path : kept) ASSERT_TRUE(disk.writeAll(path, "keep").ok());
+
+  EXPECT_EQ(engine::removeAbandonedTempFiles(disk, "/data"), stale.size());
+  for (const auto& path : stale) EXPECT_FALSE(disk.exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(disk.exists(path)) << path;
+  EXPECT_EQ(engine::removeAbandonedTempFiles(disk, "/data/missing"), 0u);
 }
 
 TEST(FileSystemService, ScopedReplacementsNestAndRestore) {

@@ -1,0 +1,270 @@
+// The sample story's content holds together: every id a table cell names has its row, every
+// template, picture and sound it names is in the content folder, and every scene item's path is an
+// object of its scene's template. A writer's slip (a renamed object, a missing line, a chain that
+// jumps nowhere) fails here with the table, row and cell, before any playthrough gets to it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kSample = fs::path(GAME_SOURCE_DIR) / "content" / "sample";
+
+json readJson(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return json::parse(s.str(), nullptr, false);
+}
+
+class SampleContent : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tables_ = new std::map<std::string, std::map<int, json>>();
+    for (const char* name : {"chapter", "SI-Function", "SI-Interact", "SceneItem", "Task", "Scene", "language", "dialog",
+                             "item", "Tip", "Sc-Interact", "MiniGame", "Sc-Audio", "paper", "book", "game010"}) {
+      json doc = readJson(kSample / "config" / (std::string(name) + ".json"));
+      auto& rows = (*tables_)[name];
+      if (!doc.is_array()) continue;
+      for (const json& row : doc) rows[row.value("index", 0)] = row;
+    }
+  }
+  static void TearDownTestSuite() { delete tables_; }
+
+  static const std::map<int, json>& table(const std::string& name) { return tables_->at(name); }
+  static bool has(const std::string& name, int id) { return table(name).count(id) != 0; }
+
+  // Every file below `folder` with the ending, by name without it.
+  static std::set<std::string> filesNamed(const std::string& folder, const std::string& ending) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(kSample / folder)) {
+      if (e.is_regular_file() && e.path().extension() == ending) names.insert(e.path().stem().string());
+    }
+    return names;
+  }
+  static fs::path templateFile(const std::string& name) {
+    for (const auto& e : fs::recursive_directory_iterator(kSample / "prefabs")) {
+      if (e.path().filename() == name + ".prefab") return e.path();
+    }
+    return {};
+  }
+
+  static inline std::map<std::string, std::map<int, json>>* tables_ = nullptr;
+};
+
+TEST_F(SampleContent, EveryTableIsAJsonArrayOfRowsWithUniqueIds) {
+  for (const auto& [name, rows] : *tables_) {
+    json doc = readJson(kSample / "config" / (name + ".json"));
+    ASSERT_TRUE(doc.is_array()) << name;
+    EXPECT_EQ(doc.size(), rows.size()) << name << ": two rows share an index";
+  }
+  EXPECT_FALSE(table("chapter").empty());
+  EXPECT_GE(table("Scene").size(), 5u);
+}
+
+TEST_F(SampleContent, ChainsAndTheirParametersNameRowsThatExist) {
+  std::set<int> kinds;
+  for (const auto& [id, row] : table("SI-Function")) {
+    SCOPED_TRACE("SI-Function " + std::to_string(id));
+    const int kind = row.at("function").get<int>();
+    kinds.insert(kind);
+    const int next = row.at("next").get<int>();
+    EXPECT_TRUE(next == 0 || has("SI-Function", next)) << "next " << next;
+    const std::string p1 = row.at("para1"), p2 = row.at("para2"), p3 = row.at("para3");
+    switch (kind) {
+      case 102: case 144: EXPECT_TRUE(has("dialog", std::stoi(p1))) << p1; break;
+      case 103: case 113: EXPECT_TRUE(has("language", std::stoi(p1))) << p1; break;
+      case 111: case 112: EXPECT_TRUE(has("item", std::stoi(p1))) << p1; break;
+      case 121: case 122: EXPECT_TRUE(has("SceneItem", std::stoi(p1))) << p1; break;
+      case 131: case 132: case 135: case 136: case 141: EXPECT_TRUE(has("Scene", std::stoi(p1))) << p1; break;
+      case 101: EXPECT_TRUE(has("Scene", std::stoi(p2))) << p2; break;
+      case 134: EXPECT_TRUE(has("Scene", std::stoi(p3))) << p3; break;
+      case 149: EXPECT_TRUE(has("SI-Function", std::stoi(p2))) << p2; break;
+      default: break;
+    }
+  }
+  // Every command kind is used somewhere, except those that only work inside a puzzle (the puzzle
+  // command, the heads-up refresh of a puzzle's buttons, the picture-frame action and its guide).
+  for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 134, 135,
+                   136, 137, 141, 142, 144, 147, 148, 149})
+    EXPECT_TRUE(kinds.count(kind)) << "no chain uses command kind " << kind;
+
+  for (const auto& [id, row] : table("SI-Interact")) {
+    EXPECT_TRUE(has("SceneItem", row.at("sceneItem").get<int>())) << "SI-Interact " << id;
+    EXPECT_TRUE(has("SI-Function", row.at("function").get<int>())) << "SI-Interact " << id;
+    const int item = row.at("needItem").get<int>();
+    EXPECT_TRUE(item == 0 || has("item", item)) << "SI-Interact " << id;
+  }
+  for (const auto& [id, row] : table("SceneItem")) {
+    for (const char* cell : {"firstFunc", "otherFunc"}) {
+      const int f = row.at(cell).get<int>();
+      EXPECT_TRUE(f == 0 || has("SI-Function", f)) << "SceneItem " << id << " " << cell;
+    }
+  }
+  for (const auto& [id, row] : table("Sc-Interact")) {
+    EXPECT_TRUE(has("Scene", row.at("scene").get<int>())) << "Sc-Interact " << id;
+    EXPECT_TRUE(has("SI-Function", row.at("function").get<int>())) << "Sc-Interact " << id;
+  }
+}
+
+TEST_F(SampleContent, EveryTextIdHasALanguageRow) {
+  auto text = [](int id, const std::string& where) { EXPECT_TRUE(id == 0 || has("language", id)) << where << ": " << id; };
+  for (const auto& [id, row] : table("chapter")) {
+    text(std::stoi(row.at("name").get<std::string>()), "chapter name");
+    text(std::stoi(row.at("title").get<std::string>()), "chapter title");
+  }
+  for (const auto& [id, row] : table("dialog")) {
+    text(row.at("name").get<int>(), "dialog " + std::to_string(id));
+    EXPECT_TRUE(has("language", row.at("content").get<int>())) << "dialog " << id;
+  }
+  for (const auto& [id, row] : table("item")) {
+    text(row.at("idxTips1").get<int>(), "item " + std::to_string(id));
+    text(row.at("idxTips2").get<int>(), "item " + std::to_string(id));
+  }
+  for (const auto& [id, row] : table("Tip")) EXPECT_TRUE(has("language", row.at("msg").get<int>())) << "Tip " << id;
+  for (const char* t : {"book", "paper"}) {
+    for (const auto& [id, row] : table(t)) text(row.at("languageId").get<int>(), std::string(t) + " " + std::to_string(id));
+  }
+  // the texts the program itself shows by id: the guide steps, the loading bar, the clue-missing
+  // toast and the folding screen's panels
+  for (int id : {29901, 29902, 29903, 29904, 29905, 29906, 29907, 29908, 29909, 29910, 29911, 29912, 29913, 29914,
+                 29964, 29965, 29915, 29949, 20128, 20109, 20129})
+    EXPECT_TRUE(has("language", id)) << id;
+}
+
+TEST_F(SampleContent, EachChaptersHintChainEndsAndStartsAtAHintThatExists) {
+  for (const auto& [chapter, row] : table("chapter")) {
+    std::set<int> seen;
+    int tip = row.at("firstTip").get<int>();
+    while (tip != -1) {
+      ASSERT_TRUE(has("Tip", tip)) << "chapter " << chapter << " names hint " << tip;
+      ASSERT_TRUE(seen.insert(tip).second) << "chapter " << chapter << "'s hint chain loops at " << tip;
+      tip = table("Tip").at(tip).at("next").get<int>();
+    }
+    EXPECT_FALSE(seen.empty());
+    EXPECT_TRUE(has("Scene", row.at("firstScene").get<int>())) << "chapter " << chapter;
+  }
+}
+
+TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent) {
+  const std::set<std::string> sounds = filesNamed("sound", ".mp3");
+  auto sound = [&sounds](const std::string& name, const std::string& where) {
+    EXPECT_TRUE(name.empty() || sounds.count(name)) << where << ": sound " << name;
+  };
+  for (const auto& [id, row] : table("Scene")) {
+    EXPECT_FALSE(templateFile(row.at("path")).empty()) << "Scene " << id << ": template " << row.at("path");
+    sound(row.at("audio"), "Scene " + std::to_string(id));
+  }
+  for (const auto& [id, row] : table("Sc-Audio")) sound(row.at("audio"), "Sc-Audio " + std::to_string(id));
+  for (const auto& [id, row] : table("SI-Function")) {
+    sound(row.at("audio1"), "SI-Function " + std::to_string(id));
+    sound(row.at("audio2"), "SI-Function " + std::to_string(id));
+  }
+  for (const auto& [id, row] : table("dialog")) {
+    const int dub = row.at("dubbing").get<int>();
+    if (dub != 0) sound(std::to_string(dub), "dialog " + std::to_string(id));
+    const int img = row.at("img").get<int>();
+    if (img != 0) {
+      EXPECT_TRUE(fs::exists(kSample / "sprites/portrait" / (std::to_string(img) + ".png"))) << "dialog " << id;
+    }
+  }
+  for (const auto& [id, row] : table("item"))
+    EXPECT_TRUE(fs::exists(kSample / "sprites/propicon" / (std::to_string(row.at("icon").get<int>()) + ".png")))
+        << "item " << id;
+  for (const auto& [id, row] : table("Tip")) {
+    const fs::path folder = kSample / ("sprites/ui/tips_pic/cp" + std::to_string(row.at("chapters").get<int>() - 1));
+    EXPECT_TRUE(fs::exists(folder / (std::to_string(row.at("content").get<int>()) + ".png"))) << "Tip " << id;
+  }
+  for (const auto& [id, row] : table("chapter")) {
+    for (const char* cell : {"beginning", "ending"})
+      EXPECT_FALSE(templateFile(row.at(cell)).empty()) << "chapter " << id << " " << cell;
+  }
+  // the sounds the program itself plays by name
+  for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
+                           "Turn_page2", "Pingfeng_change"})
+    sound(name, "the program");
+}
+
+// Finds a path of child names below a template node ("a/b").
+const json* childAt(const json& node, const std::string& path) {
+  const json* at = &node;
+  std::stringstream in(path);
+  for (std::string name; std::getline(in, name, '/');) {
+    const json* found = nullptr;
+    for (const json& c : (*at)["children"]) {
+      if (c.value("name", "") == name) {
+        found = &c;
+        break;
+      }
+    }
+    if (!found) return nullptr;
+    at = found;
+  }
+  return at;
+}
+
+bool hasComponent(const json& node, const std::string& type) {
+  for (const json& c : node.value("components", json::array()))
+    if (c.value("type", "") == type) return true;
+  return false;
+}
+
+TEST_F(SampleContent, SceneItemsAreTappableObjectsOfTheirScenesTemplates) {
+  for (const auto& [id, row] : table("SceneItem")) {
+    SCOPED_TRACE("SceneItem " + std::to_string(id));
+    const int scene = row.at("scene").get<int>();
+    ASSERT_TRUE(has("Scene", scene));
+    const fs::path file = templateFile(table("Scene").at(scene).at("path"));
+    ASSERT_FALSE(file.empty());
+    const json doc = readJson(file);
+    const json* item = childAt(doc, row.at("path"));
+    ASSERT_NE(item, nullptr) << "no object " << row.at("path") << " in " << file.filename();
+    // an item the player taps needs a button; one only shown and hidden by tasks does not
+    const bool tapped = row.at("firstFunc").get<int>() != 0 || row.at("otherFunc").get<int>() != 0 ||
+                        std::any_of(table("SI-Interact").begin(), table("SI-Interact").end(),
+                                    [id](const std::pair<const int, json>& r) { return r.second.at("sceneItem") == id; });
+    if (tapped) {
+      EXPECT_TRUE(hasComponent(*item, "Button")) << row.at("path");
+    }
+  }
+  // the photo's sides and the paper's sheet named by the "paper" table are in their templates
+  for (const auto& [id, row] : table("paper")) {
+    const json doc = readJson(templateFile(table("Scene").at(row.at("sceneId").get<int>()).at("path")));
+    EXPECT_NE(childAt(doc, row.at("path")), nullptr) << "paper " << id;
+  }
+}
+
+TEST_F(SampleContent, PicturesNamedInTheSceneTemplatesExist) {
+  std::vector<std::string> missing;
+  for (const auto& e : fs::recursive_directory_iterator(kSample / "prefabs" / "scenes")) {
+    if (e.path().extension() != ".prefab") continue;
+    std::function<void(const json&)> walk = [&](const json& node) {
+      for (const json& c : node.value("components", json::array())) {
+        const json fields = c.value("fields", json::object());
+        if (fields.contains("sprite") && fields["sprite"].is_string()) {
+          const std::string name = fields["sprite"];
+          if (!fs::exists(kSample / "sprites" / (name + ".png"))) missing.push_back(e.path().filename().string() + ": " + name);
+        }
+      }
+      for (const json& child : node.value("children", json::array())) walk(child);
+    };
+    walk(readJson(e.path()));
+  }
+  EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+}  // namespace
