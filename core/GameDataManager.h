@@ -37,9 +37,11 @@ class GameDataManager : public Singleton<GameDataManager> {
   int _appVer = 1;
   int _ADCoolTime = 120;  // seconds between rewarded adverts; 0 or less means 120
   std::vector<std::string> _spritedirs;
-  // Game-server base addresses GetAppDomain gives for Lan and OshSDK.
-  std::string lanAppDomain = "http://192.168.1.10:8080/";
-  std::string oshSDKAppDomain = "http://127.0.0.1:8080/";
+  // Game-server base addresses GetAppDomain gives for Lan and OshSDK. Settings (game.json), HTTPS by
+  // default: the archive list and its MD5s come over this channel, so plain HTTP would let anyone on
+  // the path swap content.
+  std::string lanAppDomain = "https://192.168.1.10:8080/";
+  std::string oshSDKAppDomain = "https://127.0.0.1:8080/";
 
   // The log level lives in the log gate (an atomic the worker can read); these forward to it.
   LogType GetLogType() const { return Utils::GetLogType(); }
