@@ -30,8 +30,8 @@ class ConfigReader {
 
   // Checks that every member is one of `known`.
   void only(const engine::Json& o, std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : o.items()) {
-      (void)value;
+    for (const auto& item : o.items()) {
+      const std::string& key = item.key();
       if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
         fail(key, "unknown member");
     }
