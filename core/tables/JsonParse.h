@@ -24,11 +24,11 @@ class JsonParse {
   static bool HasTextSource();
 
   // The text of `fileName` read as rows of T; throws TableReadError when the text is missing or does
-  // not fit. `tableClass` names the table in the error.
+  // not fit. The error names the table and its file: "SceneTable (Scene.json): row 2, key ...".
   template <class T>
   std::vector<T> GetDatas(const std::string& fileName, std::string_view tableClass) {
     const std::string text = ReadText(fileName, tableClass);
-    return ReadJsonRows<T>(text, tableClass);
+    return ReadJsonRows<T>(text, std::string(tableClass) + " (" + fileName + ".json)");
   }
 
   std::string ReadText(const std::string& fileName, std::string_view tableClass);

@@ -6,25 +6,16 @@
 // Which saves can have reached the disk is read from the killed run's log: the writer logs
 // "存档开始" before it touches a file and writes one save at a time, so when it has started the
 // k-th write the (k-1)-th is complete, and the k-th may or may not be.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/GameData.h"
@@ -34,127 +25,23 @@
 #include "engine/core/world.h"
 #include "support/common/temp_dir.h"
 #include "support/game/TableTexts.h"
-
-extern char** environ;
+#include "tests/app/GameProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using test::countOf;
+using test::gameBinary;
+using test::GameRun;
+using test::KillPlan;
+using test::runGame;
+using test::writeText;
+using test::readText;
 
 constexpr int kKills = 200;
 constexpr int kCyclesPerRun = 60;  // more than a run can get through before its kill
 constexpr const char* kWriteStarted = "存档开始";
-
-std::string gameBinary() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path() / "game").string();
-}
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-size_t countOf(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
-struct GameRun {
-  pid_t pid = 0;
-  std::string out, err;
-  bool killed = false;
-  bool timedOut = false;
-};
-
-// How a run ends: killed a random time after its launch printed the save it read, or killed during
-// the launch itself, or left to finish.
-struct KillPlan {
-  bool duringLaunch = false;
-  std::chrono::microseconds delay{0};
-};
-
-// Starts the game with `args`, drains its output, and kills it as planned.
-GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan) {
-  GameRun run;
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return run;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    return run;
-  }
-
-  run.pid = pid;
-  const Clock::time_point started = Clock::now();
-  const Clock::time_point giveUp = started + std::chrono::seconds(30);
-  std::optional<Clock::time_point> killAt;
-  if (plan && plan->duringLaunch) killAt = started + plan->delay;
-  bool outOpen = true, errOpen = true;
-  while (outOpen || errOpen) {
-    const Clock::time_point now = Clock::now();
-    if (!killAt && plan && !plan->duringLaunch && run.out.find("</GameData>") != std::string::npos)
-      killAt = now + plan->delay;
-    if (killAt && now >= *killAt && !run.killed) {
-      kill(pid, SIGKILL);
-      run.killed = true;
-    }
-    if (now >= giveUp && !run.killed) {
-      kill(pid, SIGKILL);
-      run.killed = true;
-      run.timedOut = true;
-    }
-    int waitMs = 50;
-    if (killAt && !run.killed)
-      waitMs = static_cast<int>(std::max<int64_t>(
-          0, std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - now).count()));
-    pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
-    if (poll(fds, 2, std::min(waitMs, 50)) < 0) continue;
-    char buffer[8192];
-    for (int i = 0; i < 2; ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(got));
-      } else {
-        (i == 0 ? outOpen : errOpen) = false;
-      }
-    }
-  }
-  close(outPipe[0]);
-  close(errPipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return run;
-}
 
 // The save the launch read, as the first dump of the transcript shows it.
 std::optional<GameData> dumpedSave(const std::string& out) {

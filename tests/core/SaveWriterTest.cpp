@@ -2,6 +2,7 @@
 // two files, what a crash or a damaged file leaves, deletion, and scene snapshots.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +174,65 @@ TEST_F(SaveWriter, FullDiskOrFailingSyncKeepsTheLastCompleteSave) {
     EXPECT_EQ(fileText(kSave), before) << variant;
     EXPECT_FALSE(SaveManager::IsWriting()) << variant;
   }
+}
+
+// Every way the storage can refuse a write: the failure is logged, the file the next launch reads
+// holds a complete save (the last good one, or the new one where the fault came after the rename),
+// and once the fault is gone the next request saves the current progress.
+TEST_F(SaveWriter, StorageFaultsAreLoggedKeepACompleteSaveAndTheNextRequestSavesAgain) {
+  SaveManager::currentData.freeTimes = 1;
+  saveNow();
+  const std::string good = fileText(kSave);
+  const size_t saveSize = good.size();
+  struct Case {
+    const char* fault;
+    std::function<void(test::FaultyFileSystem&)> arrange;
+    bool newSaveInPlace;  // the fault came after save.xml was replaced
+  } cases[] = {
+      {"disk full before the copy", [](test::FaultyFileSystem& f) { f.setDiskSpace(100); }, false},
+      {"disk full between the two files", [&](test::FaultyFileSystem& f) { f.setDiskSpace(static_cast<int64_t>(saveSize) + 50); }, false},
+      {"fsync fails", [](test::FaultyFileSystem& f) { f.setFailSync(true); }, false},
+      {"rename fails", [](test::FaultyFileSystem& f) { f.setFailRename(true); }, false},
+      {"folder fsync fails", [](test::FaultyFileSystem& f) { f.setFailDirectorySync(true); }, true},
+  };
+  test::FaultyFileSystem faulty(files);
+  engine::ScopedFileSystem useFaulty(faulty);
+  int next = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ASSERT_TRUE(files.writeAll(kSave, good).ok());
+    faulty.reset();
+    c.arrange(faulty);
+    engine::LogCapture log;
+    SaveManager::currentData.freeTimes = next;
+    saveNow();
+    EXPECT_TRUE(log.contains("存档失败", engine::LogLevel::Error));
+    EXPECT_FALSE(SaveManager::IsWriting());
+    if (c.newSaveInPlace) {
+      EXPECT_EQ(savedFile(kSave).freeTimes, next);
+    } else {
+      EXPECT_EQ(fileText(kSave), good);
+    }
+
+    faulty.reset();
+    SaveManager::currentData.freeTimes = next + 1;
+    saveNow();
+    EXPECT_EQ(savedFile(kSave).freeTimes, next + 1);
+    EXPECT_EQ(fileText(kSave), fileText(kSave2));
+    next += 10;
+  }
+}
+
+TEST_F(SaveWriter, ShortWritesStillWriteTheWholeSave) {
+  test::FaultyFileSystem faulty(files);
+  engine::ScopedFileSystem useFaulty(faulty);
+  faulty.setShortWrites(7);
+  SaveManager::currentData.finishTask = {1, 2, 3};
+  SaveManager::currentData.freeTimes = 4;
+  const GameData expected = SaveManager::currentData;
+  saveNow();
+  EXPECT_EQ(fileText(kSave), GameDataToXml(expected));
+  EXPECT_EQ(fileText(kSave2), GameDataToXml(expected));
 }
 
 TEST_F(SaveWriter, ACrashAtAnyStepOfAWriteLeavesTheOldOrTheNewSave) {

@@ -1,0 +1,42 @@
+#pragma once
+// Runs the built `game` program (beside the test program) as a child process for the end-to-end
+// tests: its standard output and error are collected while it runs, and it can be killed with
+// SIGKILL at a planned moment.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// <dir of the test program>/game
+std::string gameBinary();
+std::string readText(const std::filesystem::path& p);
+// Creates the parent folders.
+void writeText(const std::filesystem::path& p, const std::string& text);
+size_t countOf(const std::string& text, const std::string& what);
+
+struct GameRun {
+  pid_t pid = 0;
+  std::string out, err;
+  int exitCode = -1;  // -1 when it did not exit by itself
+  bool killed = false;
+  bool timedOut = false;
+};
+
+// When to kill the run: `delay` after its launch (duringLaunch), or `delay` after its standard
+// output first holds `after` (a dump it prints).
+struct KillPlan {
+  bool duringLaunch = false;
+  std::string after = "</GameData>";
+  std::chrono::microseconds delay{0};
+};
+
+// Runs `args` (args[0] is the program). Without a plan the run ends by itself; it is killed after
+// 30 seconds either way (timedOut).
+GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan = std::nullopt);
+
+}  // namespace test
