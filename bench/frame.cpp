@@ -13,20 +13,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
+#include "alloc_counter.h"
 
-// The replacement pair uses malloc/free on purpose; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::g_allocations;
 
 namespace {
 

@@ -12,17 +12,9 @@
 #include "engine/tween/tween_system.h"
 
 // Counts heap allocations so the benchmark can report them per frame.
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}
+#include "alloc_counter.h"
 
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::g_allocations;
 
 namespace {
 

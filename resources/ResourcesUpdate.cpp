@@ -48,13 +48,13 @@ void ResourcesManager::SendJsonRequest(const std::string& url,
 
 void ResourcesManager::SetAppVerConfig(const engine::HttpRequest& request) {
   if (!request.ok()) {
-    engine::log::warning("获取版本信息失败: " + request.error());
+    engine::log::warning("获取版本信息失败: " + request.url() + " : " + request.error());
     return;
   }
   auto model = AppVerUpdateModel::FromJson(request.body());
   if (!model) {
     // A page that is not the document (a captive portal, say) counts as no answer.
-    engine::log::warning("版本信息无法解析: " + model.error());
+    engine::log::warning("版本信息无法解析: " + request.url() + " : " + model.error());
     return;
   }
   _appVerUpdate = std::move(*model);

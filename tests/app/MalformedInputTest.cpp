@@ -81,7 +81,7 @@ TEST_F(MalformedInput, ABadSaveNamesTheFileAndThePlaceAndTheLaunchGoesOnWithTheS
   test::writeText(dir("data/save2.xml"), saveOf(4));
   const test::GameRun run = launch();
   EXPECT_THAT(run.err, HasSubstr(dir("data/save.xml")));
-  EXPECT_THAT(run.err, testing::ContainsRegex("offset [0-9]+|line [0-9]+"));
+  EXPECT_THAT(run.err, testing::ContainsRegex("at byte [0-9]+"));
   EXPECT_THAT(run.out, HasSubstr("<chapterId>4</chapterId>"));
   EXPECT_THAT(run.err, HasSubstr("PreLoginView"));  // the launch went on to the first view
   EXPECT_TRUE(fs::exists(dir("data/save.xml.bad")));
