@@ -61,8 +61,10 @@ void addReserveValue(pugi::xml_node parent, const ReserveValue& value) {
                                                       pugi::parse_default | pugi::parse_ws_pcdata_single,
                                                       pugi::encoding_utf8);
         // The content was taken from a parsed document, so this only fails for a value built by hand;
-        // it is then kept as text.
-        if (!r) {
+        // it is then kept as text. Content that is only text (no element) parses to text nodes, which
+        // the parser reports as "no document element": that is success here, not a reason to escape
+        // the already escaped text once more.
+        if (!r && r.status != pugi::status_no_document_element) {
           node.remove_children();
           node.text().set(value.content.c_str());
         }

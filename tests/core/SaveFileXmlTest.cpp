@@ -245,6 +245,30 @@ TEST_F(SaveFileXml, ReadsAHandWrittenFileInTheSerializersOwnStyle) {
   EXPECT_NE(again.find("<anyType xsi:type=\"xsd:int\">42</anyType>"), std::string::npos);
 }
 
+TEST_F(SaveFileXml, ForeignReserveSlotsComeBackUnchangedSaveAfterSave) {
+  // Text with characters the file must escape, mixed content, and a dateTime the reader cannot use:
+  // each is kept as it was read, however often the save is written again.
+  const std::string original = doc(
+      "<chapterId>2</chapterId><reserveList1>"
+      "<anyType xsi:type=\"xsd:string\">a &amp; b &lt;c&gt; \"d\"</anyType>"
+      "<anyType xsi:type=\"xsd:dateTime\">2023-02-29T00:00:00&amp;</anyType>"
+      "<anyType><v>1</v> &amp; more</anyType>"
+      "</reserveList1>");
+  auto first = GameDataFromXml(original);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_EQ(first->reserveList1.size(), 3u);
+  std::string written = GameDataToXml(*first);
+  EXPECT_NE(written.find("<anyType xsi:type=\"xsd:string\">a &amp; b &lt;c&gt; \"d\"</anyType>"), std::string::npos)
+      << written;
+  for (int round = 0; round < 3; ++round) {
+    auto again = GameDataFromXml(written);
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again->reserveList1, first->reserveList1) << "round " << round;
+    const std::string rewritten = GameDataToXml(*again);
+    ASSERT_EQ(rewritten, written) << "round " << round;
+  }
+}
+
 TEST_F(SaveFileXml, ReaderToleratesOtherPrefixesAndFormsOfValues) {
   struct Case {
     const char* what;
