@@ -20,7 +20,10 @@ int ResourcesManager::CheckIsDownloadChapter() {
   const auto& base = GameDataManager::Instance()->_defaultABPackage;
   if (CheckIsBaseAB(pack) || std::find(base.begin(), base.end(), pack) != base.end()) return 0;
 
+  // The result is both "something is missing" and the size offered to the player in MB: a pack of
+  // small archives (listed as 0.0 MB) must still count as missing, so it is never below 1.
   double size = 0;
+  bool missing = false;
   for (const std::string& a : *archives) {
     if (_assets.count(a)) continue;
     // Only a verified download counts as there; it is opened now, so the next chapter finds it ready.
@@ -30,9 +33,12 @@ int ResourcesManager::CheckIsDownloadChapter() {
         continue;
       }
     }
-    if (const ABInfo* info = _remoteABList.find(a)) size += info->abSize;
+    if (const ABInfo* info = _remoteABList.find(a)) {
+      missing = true;
+      size += std::max(0.0, info->abSize);
+    }
   }
-  return static_cast<int>(size);
+  return missing ? std::max(1, static_cast<int>(size)) : 0;
 }
 
 bool ResourcesManager::CheckIsBaseAB(const std::string& abName) const {

@@ -94,8 +94,8 @@ void UIManager::HideAllUI() {
 }
 
 void UIManager::DestroyAllUI() {
-  std::map<std::string, PanelHandle> panels;
-  panels.swap(normalPanels);
+  // Taken out first: destroying a panel may open or close others.
+  std::map<std::string, PanelHandle> panels = std::exchange(normalPanels, {});
   for (auto& [name, handle] : panels)
     if (engine::GameObject* view = handle.get()) view->destroy();
 }

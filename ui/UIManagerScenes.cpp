@@ -1,5 +1,6 @@
 // Scene panels of the panel registry: building, reusing, preloading and destroying them, and
 // restoring the saved placement of their objects.
+#include <utility>
 #include <algorithm>
 
 #include "core/Extension.h"
@@ -197,8 +198,8 @@ void UIManager::DestroyScenePanel() {
 }
 
 void UIManager::DestroyAllScenes() {
-  std::map<int, PanelHandle> panels;
-  panels.swap(scenePanels);
+  // Taken out first: destroying a panel may open or close others.
+  std::map<int, PanelHandle> panels = std::exchange(scenePanels, {});
   for (auto& [id, handle] : panels)
     if (engine::GameObject* panel = handle.get()) panel->destroy();
   if (TaskManager* tasks = TaskManager::Existing()) tasks->ClearTaskDic();

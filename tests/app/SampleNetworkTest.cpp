@@ -1,8 +1,10 @@
 // The sample story in the network load mode: `game --headless --script` with the packed sample served
 // by a loopback HTTP server (the app-version document, the app-resource document, the archive list
-// and the archives), the publisher login answered by the desktop stand-in host. A first launch on an
-// empty data folder has to ask the server for every document, download the archives of the login
-// chapter and the start-up packs, keep only files whose MD5 matches the list, and enter chapter 1.
+// and the archives), the publisher login and the rewarded advert answered by the desktop stand-in
+// host. A first launch on an empty data folder has to ask the server for every document, download
+// the archives of the login chapter and the start-up packs, keep only files whose MD5 matches the
+// list, log in, play chapter 1 (its hint unlocked by a watched advert, since no free unlock is
+// left) and open chapter 2 with that chapter's pack fetched from the server as well.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -183,8 +185,25 @@ TEST_F(SampleNetwork, TheStartUpAndFirstChapterArchivesAreDownloadedAndMatchTheL
     ASSERT_TRUE(fs::exists(downloaded(archive)));
     EXPECT_EQ(engine::md5OfFile(downloaded(archive).string()), it->second);
   }
-  // the second chapter is left for its chapter end
-  for (const std::string& archive : packOf("cp1")) EXPECT_FALSE(fs::exists(downloaded(archive))) << archive;
+}
+
+// The second chapter's archives are small (listed at 0.0 MB each); they still have to be fetched
+// before chapter 2 opens, or its start panel and scenes are missing.
+TEST_F(SampleNetwork, TheSecondChapterPackIsDownloadedAndVerifiedBeforeChapterTwoOpens) {
+  const auto listed = listedArchives();
+  const std::vector<std::string> pack = packOf("cp1");
+  ASSERT_FALSE(pack.empty());
+  for (const std::string& archive : pack) {
+    SCOPED_TRACE(archive);
+    auto it = std::find_if(listed.begin(), listed.end(), [&](const auto& e) { return e.first == archive; });
+    ASSERT_NE(it, listed.end());
+    ASSERT_TRUE(fs::exists(downloaded(archive)));
+    EXPECT_EQ(engine::md5OfFile(downloaded(archive).string()), it->second);
+  }
+  EXPECT_THAT(run_->err, Not(HasSubstr("面板模板不存在")));
+  EXPECT_THAT(run_->out, HasSubstr("Chapter_Effect"));
+  EXPECT_THAT(run_->out, HasSubstr("  Scene201 [GameScene]\n"));
+  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 3000\n"));  // the hall's first lines
 }
 
 // The lines of the transcript from the first one that starts with `from` (all of it when absent).
@@ -214,7 +233,7 @@ TEST_F(SampleNetwork, AWatchedRewardedAdvertUnlocksTheHint) {
   EXPECT_THAT(before, Not(HasSubstr("Unlock_Tips")));
   // The reward answer unlocks the hint the view shows, and the view then shows its content.
   const std::string rewarded = opened.substr(reward);
-  EXPECT_THAT(rewarded, HasSubstr(" Unlock_Tips 1\n"));
+  EXPECT_THAT(rewarded, HasSubstr(" Unlock_Tips 2\n"));
   const std::string shown = after(rewarded, "TipsView [Image,TipsView]");
   EXPECT_THAT(shown, HasSubstr("    tipsInfo [Image]\n"));
   EXPECT_THAT(shown.substr(0, shown.find("request ")), Not(HasSubstr("btnAD")));
@@ -226,7 +245,7 @@ TEST_F(SampleNetwork, AWatchedRewardedAdvertUnlocksTheHint) {
   ASSERT_NE(xml, std::string::npos);
   auto save = GameDataFromXml(run_->out.substr(xml, run_->out.find("</GameData>", xml) + 11 - xml));
   ASSERT_TRUE(save) << save.error();
-  EXPECT_THAT(save->unlockTips, testing::ElementsAre(1));
+  EXPECT_THAT(save->unlockTips, testing::UnorderedElementsAre(1, 2));  // by the guide, then by the advert
   EXPECT_EQ(save->freeTimes, 0);
 }
 

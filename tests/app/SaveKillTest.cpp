@@ -129,8 +129,8 @@ TEST_F(SaveUnderKills, EveryLaunchAfterAKillReadsThePreviousOrTheNewSave) {
     ASSERT_FALSE(run.timedOut) << "the game did not get through its launch:\n" << run.err;
 
     // The launch: it read one of the expected saves, and met no damaged file.
-    EXPECT_EQ(run.err.find("存档读取失败"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(SaveManager::kDamagedNotice), std::string::npos) << run.err;
+    ASSERT_EQ(run.err.find("存档读取失败"), std::string::npos) << run.err;
+    ASSERT_EQ(run.err.find(SaveManager::kDamagedNotice), std::string::npos) << run.err;
     const std::optional<GameData> read = dumpedSave(run.out);
     const size_t writes = countOf(run.err, kWriteStarted);
     if (!read) {
@@ -163,8 +163,11 @@ TEST_F(SaveUnderKills, EveryLaunchAfterAKillReadsThePreviousOrTheNewSave) {
 
     // Only the run just killed may have left the temporary files of the replaces it was doing
     // (the save, the preferences); the launch cleared away those of earlier kills.
-    for (const std::string& name : leftovers())
-      EXPECT_NE(name.find(".tmp-" + std::to_string(run.pid) + "-"), std::string::npos) << name;
+    for (const std::string& name : leftovers()) {
+      ASSERT_EQ(name.find(SaveManager::kDamagedSuffix), std::string::npos) << "a damaged save was set aside: " << name;
+      EXPECT_NE(name.find(".tmp-" + std::to_string(run.pid) + "-"), std::string::npos)
+          << "an earlier run's temporary file is still there: " << name;
+    }
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
   std::cout << "[ kills ] " << kKills << " kills in " << seconds << " s: " << killsDuringLaunch
