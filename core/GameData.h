@@ -40,8 +40,9 @@ struct ReserveValue {
   enum class Kind : uint8_t { Empty, DateTime, Other };
   Kind kind = Kind::Empty;
   SaveDateTime dateTime;  // Kind::DateTime
-  std::string type;       // Kind::Other: the xsi:type ("xsd:int"; "{namespace}name" for a type outside the
-                          // schema namespace), "" when there was none
+  std::string type;       // Kind::Other: the xsi:type text ("xsd:int"), "" when there was none
+  std::string typeNamespace;  // Kind::Other: the namespace of a type outside the schema's ("" otherwise);
+                              // `type` is then its local name
   std::string content;    // Kind::Other: the element's content as raw XML
 
   static ReserveValue Of(const SaveDateTime& value) {

@@ -55,21 +55,12 @@ void addReserveValue(pugi::xml_node parent, const ReserveValue& value) {
       node.text().set(value.dateTime.ToString().c_str());
       break;
     case ReserveValue::Kind::Other:
-      if (!value.type.empty()) {
-        const size_t close = value.type.find('}');
-        if (value.type.front() == '{' && close != std::string::npos) {
-          // A type of another namespace: declared on the slot, as such serializers do.
-          const std::string uri = value.type.substr(1, close - 1);
-          const std::string local = value.type.substr(close + 1);
-          if (uri.empty()) {
-            node.append_attribute("xsi:type").set_value(local.c_str());
-          } else {
-            node.append_attribute("xmlns:q1").set_value(uri.c_str());
-            node.append_attribute("xsi:type").set_value(("q1:" + local).c_str());
-          }
-        } else {
-          node.append_attribute("xsi:type").set_value(value.type.c_str());
-        }
+      if (!value.typeNamespace.empty()) {
+        // A type of another namespace: declared on the slot, as such serializers do.
+        node.append_attribute("xmlns:q1").set_value(value.typeNamespace.c_str());
+        node.append_attribute("xsi:type").set_value(("q1:" + value.type).c_str());
+      } else if (!value.type.empty()) {
+        node.append_attribute("xsi:type").set_value(value.type.c_str());
       }
       if (!value.content.empty()) {
         pugi::xml_parse_result r = node.append_buffer(value.content.data(), value.content.size(),
@@ -270,13 +261,17 @@ ReserveValue readReserveValue(pugi::xml_node node) {
     const bool typeName = !local.empty() && local.find(':') == std::string_view::npos;
     const bool schemaType = typeName && uri == kXsdNs;
     // A schema type is written back under the prefix this writer declares. A type of another
-    // namespace keeps it ({namespace}name): under its own prefix it could mean something else in the
-    // file this writer makes (another file may bind "xsd" to a namespace of its own). A type under a
-    // prefix nobody declared stays as written, and so does text that is no type name at all ({}text).
-    if (schemaType) v.type = "xsd:" + std::string(local);
-    else if (!typeName) v.type = "{}" + std::string(qname);
-    else if (uri.empty() && !prefix.empty()) v.type = std::string(qname);
-    else v.type = "{" + uri + "}" + std::string(local);
+    // namespace keeps that namespace: under its own prefix it could mean something else in the file
+    // this writer makes (another file may bind "xsd" to a namespace of its own). A type under a
+    // prefix nobody declared, and text that is no type name at all, stay as written.
+    if (schemaType) {
+      v.type = "xsd:" + std::string(local);
+    } else if (!typeName || (uri.empty() && !prefix.empty())) {
+      v.type = std::string(qname);
+    } else {
+      v.type = std::string(local);
+      v.typeNamespace = uri;
+    }
     if (schemaType && local == "dateTime") {
       if (auto dt = SaveDateTime::Parse(node.text().get())) {
         v.kind = ReserveValue::Kind::DateTime;
