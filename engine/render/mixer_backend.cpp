@@ -13,6 +13,13 @@ namespace engine::render {
 namespace {
 constexpr int kMostChannels = 256;
 
+// The mixer marks a paused channel with SDL's tick count, so a pause in the first millisecond after
+// SDL started (tick 0) would not stick; wait that millisecond out.
+void pauseChannel(int channel) {
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(channel);
+}
+
 int bytesPerFrame() {
   audio::MixerFormat f = audio::mixerFormat();
   return SDL_AUDIO_BITSIZE(f.sampleFormat) / 8 * f.channels;
@@ -153,7 +160,7 @@ void MixerAudioBackend::pause(VoiceId voice) {
   auto it = voices_.find(voice);
   if (it == voices_.end() || it->second.paused || ended(it->second)) return;
   it->second.paused = true;
-  if (it->second.channel >= 0) Mix_Pause(it->second.channel);
+  if (it->second.channel >= 0) pauseChannel(it->second.channel);
 }
 
 void MixerAudioBackend::resume(VoiceId voice) {
@@ -173,7 +180,7 @@ void MixerAudioBackend::update(VoiceId voice, const VoiceSettings& settings) {
   // The mixer fixes a channel's loop count when it starts. Without a part-way rest playing, the
   // rest of this pass is started as its own chunk; reap() then loops from the beginning or ends.
   if (loopChanged && v.channel >= 0 && !v.rest && !ended(v) && startRest(v)) {
-    if (v.paused) Mix_Pause(v.channel);
+    if (v.paused) pauseChannel(v.channel);
   }
 }
 
