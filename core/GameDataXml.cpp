@@ -1,5 +1,6 @@
 #include "core/GameDataXml.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -258,7 +259,9 @@ ReserveValue readReserveValue(pugi::xml_node node) {
     // leaves them undeclared.
     if (uri.empty() && prefix == "xsd") uri = kXsdNs;
     if (uri.empty() && prefix == "xsi") uri = kXsiNs;
-    const bool typeName = !local.empty() && local.find(':') == std::string_view::npos;
+    // A name is one word, with a prefix before its colon if it has one (":name" is none).
+    const bool typeName = !local.empty() && colon != 0 && local.find(':') == std::string_view::npos &&
+                          std::none_of(local.begin(), local.end(), isXmlSpace);
     const bool schemaType = typeName && uri == kXsdNs;
     // A schema type is written back under the prefix this writer declares. A type of another
     // namespace keeps that namespace: under its own prefix it could mean something else in the file

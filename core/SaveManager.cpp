@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
+#include "engine/platform/md5.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 
@@ -25,15 +26,6 @@ std::mutex& fileMutex() {
 void clearWriting() {
   std::lock_guard lock(SaveManager::Lock());
   SaveManager::bIO = false;
-}
-
-// Writes the whole text to `path` and forces it to the device.
-engine::Status writeSynced(engine::FileSystem& files, const std::string& path, const std::string& text) {
-  auto writer = files.openWrite(path, engine::WriteMode::Truncate);
-  if (!writer) return writer.status();
-  if (auto s = (*writer)->write(text); !s) return s;
-  if (auto s = (*writer)->sync(); !s) return s;
-  return (*writer)->close();
 }
 
 SettingData readSettings() {
@@ -174,7 +166,11 @@ void SaveManager::BinarySerialize(const SaveStruct& snapshot) {
     return;
   }
   const std::string xml = GameDataToXml(*snapshot.data);
-  if (auto s = writeSynced(fs, backup, xml); !s) {
+  // Names the document in the log, so a save on disk can be matched with the write that made it.
+  Utils::Log("存档 " + std::to_string(xml.size()) + " 字节, md5 " + engine::md5Hex(xml));
+  // The copy is replaced atomically too: the first save of a game has no save.xml beside it, and a
+  // copy cut short there would greet the next launch as a damaged save.
+  if (auto s = fs.writeAtomic(backup, xml); !s) {
     engine::log::error("存档失败 " + backup + ": " + s.error());
     return;
   }

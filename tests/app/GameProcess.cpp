@@ -45,7 +45,7 @@ size_t countOf(const std::string& text, const std::string& what) {
 }
 
 // Starts the game with `args`, drains its output, and kills it as planned.
-GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan) {
+GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan, const fs::path& cwd) {
   GameRun run;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
@@ -58,6 +58,7 @@ GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPl
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

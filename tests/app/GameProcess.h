@@ -35,8 +35,10 @@ struct KillPlan {
   std::chrono::microseconds delay{0};
 };
 
-// Runs `args` (args[0] is the program). Without a plan the run ends by itself; it is killed after
-// 30 seconds either way (timedOut).
-GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan = std::nullopt);
+// Runs `args` (args[0] is the program) in the folder `cwd` (this process's own when empty), where
+// the files a script names (screenshots) land. Without a plan the run ends by itself; it is killed
+// after 30 seconds either way (timedOut).
+GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan = std::nullopt,
+                const std::filesystem::path& cwd = {});
 
 }  // namespace test

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,65 +99,80 @@ std::vector<std::string> packOf(const std::string& pack) {
 // version paths.
 constexpr int kAppVer = 1;
 
-class SampleNetwork : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    server_ = new test::LoopbackServer();
+// The loopback server with the packed sample on it, the configuration that points the game at it,
+// and one launch of the game on an empty data folder. `misbehave` sets faults on the server before
+// the launch; `script` is the driver script's text.
+struct NetworkLaunch {
+  test::TempDir dir;
+  test::LoopbackServer server;
+  GameRun run;
+
+  NetworkLaunch(const std::function<void(test::LoopbackServer&)>& misbehave, const std::string& script) {
     engine::OrderedJson version;
     version["appName"] = "sample";
     version["appVer"] = kAppVer;
     version["appStoreUrl"] = "";
     version["updateDesc"] = "";
-    server_->serve("/verupdate/", version.dump());
+    server.serve("/verupdate/", version.dump());
 
     engine::OrderedJson doc;
     doc["appName"] = "sample";
     doc["appResVer"] = 1;
-    doc["appResDownloadDomain"] = server_->url("/files");
+    doc["appResDownloadDomain"] = server.url("/files");
     doc["appStoreUrl"] = "";
     doc["abDownloadConfig"] = "archiveList.json";
     doc["abPackages"] = *engine::parseJson(readText(sampleContent() / "abPackages.json"));
     doc["updateDesc"] = nullptr;
-    server_->serve("/" + std::to_string(kAppVer) + "/", doc.dump());
-    server_->serve("/" + std::to_string(kAppVer) + "/archiveList.json", readText(sampleContent() / "archiveList.json"));
-    for (const auto& [path, md5] : listedArchives()) server_->serve("/files/" + path, readText(sampleContent() / path));
+    server.serve("/" + std::to_string(kAppVer) + "/", doc.dump());
+    server.serve("/" + std::to_string(kAppVer) + "/archiveList.json", readText(sampleContent() / "archiveList.json"));
+    for (const auto& [path, md5] : listedArchives()) server.serve("/files/" + path, readText(sampleContent() / path));
+    misbehave(server);
 
-    const fs::path overlay = fs::path(dir_->path()) / "network.json";
+    const fs::path overlay = fs::path(dir.path()) / "network.json";
     engine::OrderedJson o;
     o["loadType"] = "AB_NetWork";
     o["_appDomain"] = "Lan";
     o["_appVer"] = kAppVer;
-    o["lanAppDomain"] = server_->base() + "/";
-    o["oshSDKAppDomain"] = server_->base() + "/";
+    o["lanAppDomain"] = server.base() + "/";
+    o["oshSDKAppDomain"] = server.base() + "/";
     o["loginType"] = "OshSDK";
     o["adType"] = "AD";
     o["appChannelType"] = "Android";
     o["fakeHost"] = *engine::parseJson(
         R"({"startup":{"init":"ok"},"login":{"outcome":"ok"},"advert":{"ready":true,"outcome":"earned","statuses":[504,507]}})");
     std::ofstream(overlay) << o.dump();
+    const fs::path scriptFile = fs::path(dir.path()) / "script.txt";
+    std::ofstream(scriptFile) << script;
 
-    run_ = new GameRun(runGame(dir_->path(),
-                               {"--headless", "--trace-events", "--screen", "540x960", "--now",
-                                "2026-03-01T10:00:00+08:00", "--seed", "7", "--content", sampleContent().string(),
-                                "--data", dir_->file("data"), "--config", overlay.string(), "--script",
-                                sourceFile("tests/app/scripts/sample_network_launch.txt").string()},
-                               "network"));
+    run = runGame(dir.path(),
+                  {"--headless", "--trace-events", "--screen", "540x960", "--now", "2026-03-01T10:00:00+08:00",
+                   "--seed", "7", "--content", sampleContent().string(), "--data", dir.file("data"), "--config",
+                   overlay.string(), "--script", scriptFile.string()},
+                  "network");
   }
+  fs::path downloaded(const std::string& archive) const { return fs::path(dir.file("data")) / "AssetBundle" / archive; }
+};
+
+std::string networkScript() { return readText(sourceFile("tests/app/scripts/sample_network_launch.txt")); }
+
+class SampleNetwork : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { launch_ = new NetworkLaunch([](test::LoopbackServer&) {}, networkScript()); }
   static void TearDownTestSuite() {
-    delete run_;
-    delete server_;
-    delete dir_;
+    delete launch_;
+    launch_ = nullptr;
   }
   void SetUp() override {
     ASSERT_TRUE(fs::exists(gameBinary())) << gameBinary() << " is not built";
     ASSERT_TRUE(fs::exists(sampleContent() / "archiveList.json")) << "the sample is not packed: " << sampleContent();
+    run_ = &launch_->run;
+    server_ = &launch_->server;
   }
-  static fs::path downloaded(const std::string& archive) { return fs::path(dir_->file("data")) / "AssetBundle" / archive; }
+  static fs::path downloaded(const std::string& archive) { return launch_->downloaded(archive); }
 
-  static inline test::TempDir* dir_ = nullptr;
-  static inline test::LoopbackServer* server_ = nullptr;
-  static inline GameRun* run_ = nullptr;
+  static inline NetworkLaunch* launch_ = nullptr;
+  GameRun* run_ = nullptr;
+  test::LoopbackServer* server_ = nullptr;
 };
 
 TEST_F(SampleNetwork, TheLaunchPlaysItsWholeScript) {
@@ -247,6 +263,95 @@ TEST_F(SampleNetwork, AWatchedRewardedAdvertUnlocksTheHint) {
   ASSERT_TRUE(save) << save.error();
   EXPECT_THAT(save->unlockTips, testing::UnorderedElementsAre(1, 2));  // by the guide, then by the advert
   EXPECT_EQ(save->freeTimes, 0);
+}
+
+// The same launch with the background fetch of chapter 2's pack failing (the server refuses one of
+// its archives once), so the pack is still missing when chapter 1 ends: the chapter end offers the
+// download, the player accepts, the bar shows its progress, and chapter 2 opens with the pack.
+class SampleNetworkChapterEnd : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::vector<std::string> pack = packOf("cp1");
+    refused_ = pack.empty() ? std::string() : pack.front();
+    std::string script = networkScript();
+    const size_t chapterTwo = script.find("\n# ---- chapter 2");
+    if (chapterTwo != std::string::npos)
+      script.insert(chapterTwo + 1,
+                    "# ---- the offer of chapter 2's pack, accepted\n"
+                    "dump tree UIRoot/ui_guide\n"
+                    "tap UIRoot/ui_guide/loadingTipsView/bg/btn_redM\n"
+                    "wait 3\n"
+                    "dump tree UIRoot/ui_tip/ChapterEnd\n\n");
+    launch_ = new NetworkLaunch(
+        [](test::LoopbackServer& server) {
+          if (!refused_.empty()) server.fault("/files/" + refused_, test::LoopbackServer::Fault::Fail500, 1);
+        },
+        script);
+  }
+  static void TearDownTestSuite() {
+    delete launch_;
+    launch_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_FALSE(refused_.empty()) << "the sample has no pack for chapter 2";
+    ASSERT_NE(networkScript().find("\n# ---- chapter 2"), std::string::npos) << "the network script changed its sections";
+  }
+
+  static inline std::string refused_;
+  static inline NetworkLaunch* launch_ = nullptr;
+};
+
+TEST_F(SampleNetworkChapterEnd, TheChapterEndDownloadsTheMissingPackBehindItsProgressBar) {
+  const GameRun& run = launch_->run;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("line ")));
+  // The refused archive was asked for twice: in the background during chapter 1, and at the end.
+  const auto asked = launch_->server.requests("HEAD", "/files/" + refused_);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_THAT(run.err, HasSubstr("章节资源下载未完成: cp1"));
+
+  // The offer over the chapter end, whose bar stands in for its "next" label...
+  const std::string end = after(run.out, "ui_guide [SortingGroup]\n  loadingTipsView [Image,LoadingTips]\n");
+  ASSERT_FALSE(end.empty()) << "no download was offered";
+  const std::string offered = run.out.substr(0, run.out.size() - end.size());
+  const std::string panel = after(offered, "  ChapterEnd [Image,ChapterEnd]\n");
+  EXPECT_THAT(panel, HasSubstr("    loadingSlider [Slider]\n"));
+  EXPECT_THAT(panel, Not(HasSubstr("tex_next")));
+  // ...then, once accepted, the bar's progress until it is hidden with the pack in.
+  const std::string bar = after(end, "ChapterEndDownloadStart\n");
+  ASSERT_FALSE(bar.empty()) << "the download did not start";
+  const size_t hidden = bar.find(" HideLoadingSlider\n");
+  ASSERT_NE(hidden, std::string::npos) << "the bar was never hidden";
+  EXPECT_THAT(after(bar, " HideLoadingSlider\n"),
+              HasSubstr("ChapterEnd [Image,ChapterEnd]\n  ending [Image,AnimationEventListener,Animation]\n"
+                        "  tex_top [Text]\n  btn_nextChap [Image,Button,Animation]\n    tex_next [Text]\n"));
+  std::vector<int> shown;
+  std::istringstream lines(bar.substr(0, hidden));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(" ShowLoadingSlider ");
+    if (at == std::string::npos) continue;
+    int progress = -1, total = -1;
+    std::istringstream(line.substr(at + 19)) >> progress >> total;
+    EXPECT_EQ(total, 100) << line;
+    shown.push_back(progress);
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_GE(shown.front(), 0);
+  EXPECT_LE(shown.back(), 100);
+
+  // The pack is whole and verified, and chapter 2 opens with its templates.
+  const auto listed = listedArchives();
+  for (const std::string& archive : packOf("cp1")) {
+    SCOPED_TRACE(archive);
+    auto it = std::find_if(listed.begin(), listed.end(), [&](const auto& e) { return e.first == archive; });
+    ASSERT_NE(it, listed.end());
+    ASSERT_TRUE(fs::exists(launch_->downloaded(archive)));
+    EXPECT_EQ(engine::md5OfFile(launch_->downloaded(archive).string()), it->second);
+  }
+  EXPECT_THAT(run.err, Not(HasSubstr("面板模板不存在")));
+  EXPECT_THAT(run.out, HasSubstr("  Scene201 [GameScene]\n"));
+  EXPECT_THAT(run.out, HasSubstr("Finish_Func 3000\n"));
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ TEST_F(SaveFileXml, ReadsAHandWrittenFileInTheSerializersOwnStyle) {
 
 TEST_F(SaveFileXml, ForeignReserveSlotsComeBackUnchangedSaveAfterSave) {
   // Text with characters the file must escape, mixed content, a dateTime the reader cannot use, and
-  // a type of another namespace under the prefix this writer gives the schema: each is kept as it
-  // was read, however often the save is written again.
+  // a type of another namespace under the prefix this writer gives the schema, and type text with an
+  // empty prefix and white space: each is kept as it was read, however often the save is written again.
   const std::string original = doc(
       "<chapterId>2</chapterId><reserveList1>"
       "<anyType xsi:type=\"xsd:string\">a &amp; b &lt;c&gt; \"d\"</anyType>"
@@ -257,10 +257,11 @@ TEST_F(SaveFileXml, ForeignReserveSlotsComeBackUnchangedSaveAfterSave) {
       "<anyType xmlns:xsd=\"urn:other\" xsi:type=\"xsd:dateTime\">2024-05-01T10:11:12</anyType>"
       "<anyType xsi:type=\"dateTime:\">x</anyType>"
       "<anyType xsi:type=\"p:Thing\">y</anyType>"
+      "<anyType xsi:type=\" :&#9; Thing\">z</anyType>"
       "</reserveList1>");
   auto first = GameDataFromXml(original);
   ASSERT_TRUE(first.ok()) << first.error();
-  ASSERT_EQ(first->reserveList1.size(), 6u);
+  ASSERT_EQ(first->reserveList1.size(), 7u);
   EXPECT_EQ(first->reserveList1[3].kind, ReserveValue::Kind::Other);
   std::string written = GameDataToXml(*first);
   EXPECT_NE(written.find("<anyType xsi:type=\"xsd:string\">a &amp; b &lt;c&gt; \"d\"</anyType>"), std::string::npos)

@@ -177,8 +177,7 @@ TEST_F(SaveWriter, FullDiskOrFailingSyncKeepsTheLastCompleteSave) {
 }
 
 // Every way the storage can refuse a write: the failure is logged, the file the next launch reads
-// holds a complete save (the last good one, or the new one where the fault came after the rename),
-// and once the fault is gone the next request saves the current progress.
+// keeps the last good save (every fault stops the writer before save.xml is replaced), and once the fault is gone the next request saves the current progress.
 TEST_F(SaveWriter, StorageFaultsAreLoggedKeepACompleteSaveAndTheNextRequestSavesAgain) {
   SaveManager::currentData.freeTimes = 1;
   saveNow();
@@ -187,13 +186,13 @@ TEST_F(SaveWriter, StorageFaultsAreLoggedKeepACompleteSaveAndTheNextRequestSaves
   struct Case {
     const char* fault;
     std::function<void(test::FaultyFileSystem&)> arrange;
-    bool newSaveInPlace;  // the fault came after save.xml was replaced
   } cases[] = {
-      {"disk full before the copy", [](test::FaultyFileSystem& f) { f.setDiskSpace(100); }, false},
-      {"disk full between the two files", [&](test::FaultyFileSystem& f) { f.setDiskSpace(static_cast<int64_t>(saveSize) + 50); }, false},
-      {"fsync fails", [](test::FaultyFileSystem& f) { f.setFailSync(true); }, false},
-      {"rename fails", [](test::FaultyFileSystem& f) { f.setFailRename(true); }, false},
-      {"folder fsync fails", [](test::FaultyFileSystem& f) { f.setFailDirectorySync(true); }, true},
+      {"disk full before the copy", [](test::FaultyFileSystem& f) { f.setDiskSpace(100); }},
+      {"disk full between the two files", [&](test::FaultyFileSystem& f) { f.setDiskSpace(static_cast<int64_t>(saveSize) + 50); }},
+      {"fsync fails", [](test::FaultyFileSystem& f) { f.setFailSync(true); }},
+      {"rename fails", [](test::FaultyFileSystem& f) { f.setFailRename(true); }},
+      // the copy is already renamed into place when its folder fails to sync; save.xml is left alone
+      {"folder fsync fails", [](test::FaultyFileSystem& f) { f.setFailDirectorySync(true); }},
   };
   test::FaultyFileSystem faulty(files);
   engine::ScopedFileSystem useFaulty(faulty);
@@ -208,11 +207,7 @@ TEST_F(SaveWriter, StorageFaultsAreLoggedKeepACompleteSaveAndTheNextRequestSaves
     saveNow();
     EXPECT_TRUE(log.contains("存档失败", engine::LogLevel::Error));
     EXPECT_FALSE(SaveManager::IsWriting());
-    if (c.newSaveInPlace) {
-      EXPECT_EQ(savedFile(kSave).freeTimes, next);
-    } else {
-      EXPECT_EQ(fileText(kSave), good);
-    }
+    EXPECT_EQ(fileText(kSave), good);
 
     faulty.reset();
     SaveManager::currentData.freeTimes = next + 1;
@@ -235,6 +230,20 @@ TEST_F(SaveWriter, ShortWritesStillWriteTheWholeSave) {
   EXPECT_EQ(fileText(kSave2), GameDataToXml(expected));
 }
 
+// Writes `save` onto `disk` as a process killed after `steps` changes to the disk would have;
+// true when the kill came before the write was done.
+bool writeKilledAfter(test::MemoryFileSystem& disk, size_t steps, const GameData& save) {
+  test::FaultyFileSystem faulty(disk);
+  faulty.killAfter(steps);
+  engine::ScopedFileSystem crashing(faulty);
+  {
+    std::lock_guard lock(SaveManager::Lock());
+    SaveManager::bIO = true;
+  }
+  SaveManager::BinarySerialize(SaveStruct{std::make_shared<const GameData>(save), SaveManager::Generation()});
+  return faulty.killed();
+}
+
 TEST_F(SaveWriter, ACrashAtAnyStepOfAWriteLeavesTheOldOrTheNewSave) {
   SaveManager::currentData.freeTimes = 1;
   saveNow();
@@ -250,16 +259,7 @@ TEST_F(SaveWriter, ACrashAtAnyStepOfAWriteLeavesTheOldOrTheNewSave) {
       ASSERT_TRUE(disk.createDirectories(engine::parentPath(path)).ok());
       ASSERT_TRUE(disk.writeAll(path, text).ok());
     }
-    test::FaultyFileSystem faulty(disk);
-    faulty.killAfter(steps);
-    {
-      engine::ScopedFileSystem crashing(faulty);
-      {
-        std::lock_guard lock(SaveManager::Lock());
-        SaveManager::bIO = true;
-      }
-      SaveManager::BinarySerialize(SaveStruct{std::make_shared<const GameData>(newSave), SaveManager::Generation()});
-    }
+    const bool killed = writeKilledAfter(disk, steps, newSave);
     // save.xml itself is never part-written: it holds the old document or the new one.
     const std::string primary = disk.readAll(kSave).valueOr(std::string("<missing>"));
     EXPECT_TRUE(primary == oldFiles.at(kSave) || primary == GameDataToXml(newSave)) << "killed after " << steps;
@@ -270,8 +270,35 @@ TEST_F(SaveWriter, ACrashAtAnyStepOfAWriteLeavesTheOldOrTheNewSave) {
     const int got = SaveManager::currentData.freeTimes;
     EXPECT_TRUE(got == 1 || got == 2) << "killed after " << steps << " steps: freeTimes " << got;
     EXPECT_EQ(SaveManager::currentData.chapterId, 2) << steps;
-    if (!faulty.killed()) {
+    if (!killed) {
       EXPECT_EQ(got, 2);
+      completed = true;
+    }
+  }
+  EXPECT_TRUE(completed) << "the write never ran to its end";
+}
+
+// The first save of a game has no save.xml beside it: a crash at any step of it must leave nothing
+// or the new save, and never a file the next launch takes for a damaged save.
+TEST_F(SaveWriter, ACrashDuringTheFirstSaveLeavesNoSaveOrTheNewOne) {
+  GameData newSave = SaveManager::currentData;
+  newSave.chapterId = 2;
+  newSave.freeTimes = 7;
+  bool completed = false;
+  for (size_t steps = 0; steps < 64 && !completed; ++steps) {
+    test::MemoryFileSystem disk;
+    ASSERT_TRUE(disk.createDirectories("/data").ok());
+    const bool killed = writeKilledAfter(disk, steps, newSave);
+    engine::ScopedFileSystem relaunch(disk);
+    engine::LogCapture log;
+    SaveManager::currentData = GameData();
+    SaveManager::BinaryDeserialize();
+    EXPECT_FALSE(log.contains(SaveManager::kDamagedNotice, engine::LogLevel::Error)) << "killed after " << steps;
+    EXPECT_FALSE(log.contains("存档读取失败", engine::LogLevel::Error)) << "killed after " << steps;
+    const int chapter = SaveManager::currentData.chapterId;
+    EXPECT_TRUE(chapter == 1 || (chapter == 2 && SaveManager::currentData.freeTimes == 7)) << "killed after " << steps;
+    if (!killed) {
+      EXPECT_EQ(chapter, 2);
       completed = true;
     }
   }
