@@ -280,7 +280,8 @@ class SampleNetworkChapterEnd : public testing::Test {
                     "# ---- the offer of chapter 2's pack, accepted\n"
                     "dump tree UIRoot/ui_guide\n"
                     "tap UIRoot/ui_guide/loadingTipsView/bg/btn_redM\n"
-                    "wait 3\n"
+                    "# long in game time, short on the wall clock: the download takes wall-clock time\n"
+                    "wait 3000\n"
                     "dump tree UIRoot/ui_tip/ChapterEnd\n\n");
     launch_ = new NetworkLaunch(
         [](test::LoopbackServer& server) {
