@@ -7,7 +7,8 @@ dir="$root/build"
 extra=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-sanitize"
-  extra+=(-DGAME_SANITIZE=ON)
+  # Benchmarks measure the plain build; under the sanitizers they would only cost build time.
+  extra+=(-DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF)
 fi
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
