@@ -26,6 +26,10 @@ std::string gameBinary() {
   return (self.parent_path() / "game").string();
 }
 
+fs::path sampleContent() { return fs::path(gameBinary()).parent_path().parent_path() / "content" / "sample"; }
+
+fs::path sourceFile(const std::string& relative) { return fs::path(GAME_SOURCE_DIR) / relative; }
+
 std::string readText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -116,6 +120,12 @@ GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPl
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
+}
+
+GameRun runGameIn(const fs::path& cwd, const std::vector<std::string>& args) {
+  std::vector<std::string> command{gameBinary()};
+  command.insert(command.end(), args.begin(), args.end());
+  return runGame(command, std::nullopt, cwd);
 }
 
 }  // namespace test

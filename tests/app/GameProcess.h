@@ -14,6 +14,10 @@ namespace test {
 
 // <dir of the test program>/game
 std::string gameBinary();
+// The packed sample, <build>/content/sample (the test programs are in <build>/bin).
+std::filesystem::path sampleContent();
+// A file of the source tree, by its path from the top.
+std::filesystem::path sourceFile(const std::string& relative);
 std::string readText(const std::filesystem::path& p);
 // Creates the parent folders.
 void writeText(const std::filesystem::path& p, const std::string& text);
@@ -40,5 +44,7 @@ struct KillPlan {
 // after 30 seconds either way (timedOut).
 GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPlan>& plan = std::nullopt,
                 const std::filesystem::path& cwd = {});
+// Runs the game program with `args` (the program itself is added) in `cwd`, to its end.
+GameRun runGameIn(const std::filesystem::path& cwd, const std::vector<std::string>& args);
 
 }  // namespace test

@@ -38,9 +38,8 @@ using test::readText;
 constexpr int kKillsPerLaunch = 60;
 constexpr const char* kWriteStarted = "存档开始";
 
-fs::path buildDir() { return fs::path(test::gameBinary()).parent_path().parent_path(); }
-fs::path sampleContent() { return buildDir() / "content" / "sample"; }
-std::string script(const std::string& name) { return (fs::path(GAME_SOURCE_DIR) / "tests/app/scripts" / name).string(); }
+using test::sampleContent;
+std::string script(const std::string& name) { return test::sourceFile("tests/app/scripts/" + name).string(); }
 
 std::vector<std::string> gameArgs(const fs::path& data, const std::string& scriptFile) {
   return {test::gameBinary(), "--headless", "--screen", "540x960", "--now", "2026-03-01T10:00:00+08:00", "--seed", "7",

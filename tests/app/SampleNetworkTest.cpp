@@ -5,11 +5,8 @@
 // the archives of the login chapter and the start-up packs, keep only files whose MD5 matches the
 // list, log in, play chapter 1 (its hint unlocked by a watched advert, since no free unlock is
 // left) and open chapter 2 with that chapter's pack fetched from the server as well.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +22,7 @@
 #include "engine/platform/md5.h"
 #include "support/common/loopback_server.h"
 #include "support/common/temp_dir.h"
+#include "tests/app/GameProcess.h"
 
 namespace {
 
@@ -32,50 +30,11 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
-fs::path buildDir() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
-}
-std::string gameBinary() { return (buildDir() / "bin" / "game").string(); }
-fs::path sampleContent() { return buildDir() / "content" / "sample"; }
-fs::path sourceFile(const std::string& relative) { return fs::path(GAME_SOURCE_DIR) / relative; }
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct GameRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-GameRun runGame(const fs::path& cwd, const std::vector<std::string>& args, const std::string& tag) {
-  const fs::path outFile = cwd / (tag + ".out"), errFile = cwd / (tag + ".err");
-  std::vector<std::string> argv{gameBinary()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(out, 1);
-    dup2(err, 2);
-    execv(cargv[0], cargv.data());
-    _exit(127);
-  }
-  GameRun run;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.out = readText(outFile);
-  run.err = readText(errFile);
-  return run;
-}
+using test::GameRun;
+using test::gameBinary;
+using test::readText;
+using test::sampleContent;
+using test::sourceFile;
 
 // The archives the packer listed for the sample, with their MD5s.
 std::vector<std::pair<std::string, std::string>> listedArchives() {
@@ -144,11 +103,10 @@ struct NetworkLaunch {
     const fs::path scriptFile = fs::path(dir.path()) / "script.txt";
     std::ofstream(scriptFile) << script;
 
-    run = runGame(dir.path(),
+    run = test::runGameIn(dir.path(),
                   {"--headless", "--trace-events", "--screen", "540x960", "--now", "2026-03-01T10:00:00+08:00",
                    "--seed", "7", "--content", sampleContent().string(), "--data", dir.file("data"), "--config",
-                   overlay.string(), "--script", scriptFile.string()},
-                  "network");
+                   overlay.string(), "--script", scriptFile.string()});
   }
   fs::path downloaded(const std::string& archive) const { return fs::path(dir.file("data")) / "AssetBundle" / archive; }
 };

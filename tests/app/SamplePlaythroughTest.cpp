@@ -13,11 +13,8 @@
 // --gtest_filter='SamplePlaythrough*', then read the diff of tests/app/golden/ before committing it.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +28,7 @@
 #include "core/GameData.h"
 #include "core/GameDataXml.h"
 #include "support/common/temp_dir.h"
+#include "tests/app/GameProcess.h"
 
 namespace {
 
@@ -41,53 +39,11 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::UnorderedElementsAre;
 
-// The built program and the packed sample sit beside the test program: <build>/bin/game and
-// <build>/content/sample.
-fs::path buildDir() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
-}
-std::string gameBinary() { return (buildDir() / "bin" / "game").string(); }
-std::string sampleContent() { return (buildDir() / "content" / "sample").string(); }
-fs::path sourceFile(const std::string& relative) { return fs::path(GAME_SOURCE_DIR) / relative; }
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct GameRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-// Runs the program in `cwd` (where its screenshots land) with stdout and stderr in files.
-GameRun runGame(const fs::path& cwd, const std::vector<std::string>& args, const std::string& tag) {
-  const fs::path outFile = cwd / (tag + ".out"), errFile = cwd / (tag + ".err");
-  std::vector<std::string> argv{gameBinary()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(out, 1);
-    dup2(err, 2);
-    execv(cargv[0], cargv.data());
-    _exit(127);
-  }
-  GameRun run;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.out = readText(outFile);
-  run.err = readText(errFile);
-  return run;
-}
+using test::GameRun;
+using test::gameBinary;
+using test::readText;
+using test::sourceFile;
+std::string sampleContent() { return test::sampleContent().string(); }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -210,9 +166,9 @@ class SamplePlaythrough : public testing::Test {
       a.push_back(sourceFile("tests/app/scripts/" + script).string());
       return a;
     };
-    first_ = new GameRun(runGame(cwd, with("sample_first_launch.txt"), "first"));
+    first_ = new GameRun(test::runGameIn(cwd, with("sample_first_launch.txt")));
     savedAfterFirst_ = new std::string(readText(fs::path(dir_->file("data")) / "save.xml"));
-    second_ = new GameRun(runGame(cwd, with("sample_second_launch.txt"), "second"));
+    second_ = new GameRun(test::runGameIn(cwd, with("sample_second_launch.txt")));
     savedAfterSecond_ = new std::string(readText(fs::path(dir_->file("data")) / "save.xml"));
   }
   static void TearDownTestSuite() {
@@ -362,10 +318,8 @@ TEST(SampleWindow, TapsThroughToTheLoginInAWindow) {
   test::TempDir dir;
   const fs::path script = fs::path(dir.path()) / "window.txt";
   std::ofstream(script) << "wait 1\ntap UIRoot/ui_view/PreLoginView/btnNext\nwait 2\nscreenshot login.png\nquit\n";
-  const GameRun run = runGame(dir.path(),
-                          {"--content", sampleContent(), "--data", dir.file("data"), "--screen", "540x960",
-                           "--script", script.string()},
-                          "window");
+  const GameRun run = test::runGameIn(dir.path(), {"--content", sampleContent(), "--data", dir.file("data"),
+                                                   "--screen", "540x960", "--script", script.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   expectColourAt(fs::path(dir.path()) / "login.png", -150, -350, {0x8C, 0x3B, 0x2A}, "the login button");
 }
