@@ -295,10 +295,9 @@ void World::processDestroys() {
   }
 }
 
-void World::destroyNow(Component& c) {
-  GameObject* o = c.owner_;
-  disable(c);
-  if (c.awoken_) guardedCall("onDestroy", o, [&] { c.onDestroy(); });
+// What every destroyed component goes through after its onDestroy: its routines and timers stop,
+// its handles go dead, and it leaves the component table and the list of those waiting to start.
+void World::retire(Component& c) {
   routines_->stopAll(&c);
   timers_->cancelAll(&c);
   c.life_->alive = false;
@@ -309,6 +308,13 @@ void World::destroyNow(Component& c) {
     p.erase(std::remove(p.begin(), p.end(), &c), p.end());
     c.pendingStart_ = false;
   }
+}
+
+void World::destroyNow(Component& c) {
+  GameObject* o = c.owner_;
+  disable(c);
+  if (c.awoken_) guardedCall("onDestroy", o, [&] { c.onDestroy(); });
+  retire(c);
   auto& list = o->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == &c) {
@@ -334,16 +340,7 @@ void World::destroyNow(GameObject& root) {
   for (GameObject* o : order) {
     for (auto& owned : o->components_) {
       Component& c = *owned;
-      routines_->stopAll(&c);
-      timers_->cancelAll(&c);
-      c.life_->alive = false;
-      state_->components[c.slot_] = nullptr;
-      ++state_->holes;
-      if (c.pendingStart_) {
-        auto& p = state_->pendingStart;
-        p.erase(std::remove(p.begin(), p.end(), &c), p.end());
-        c.pendingStart_ = false;
-      }
+      retire(c);
     }
     o->life_->alive = false;
   }

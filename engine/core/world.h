@@ -115,6 +115,7 @@ class World {
   void processDestroys();
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
+  void retire(Component& component);
   void runStarts();
   template <class Hook>
   void forEachRunning(Hook hook, const char* what);

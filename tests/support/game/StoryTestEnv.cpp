@@ -128,21 +128,6 @@ void StoryTestEnv::installCovers() {
   }
 }
 
-void StoryTestEnv::runFor(double seconds) {
-  const double end = now() + seconds - 1e-6;
-  do {
-    tick();
-  } while (now() < end);
-}
-
-bool StoryTestEnv::runUntil(const std::function<bool()>& done, double limitSeconds) {
-  const double end = now() + limitSeconds;
-  while (!done()) {
-    if (now() >= end) return false;
-    tick();
-  }
-  return true;
-}
 
 void StoryTestEnv::tap() {
   auto& input = world_->system<engine::Input>();

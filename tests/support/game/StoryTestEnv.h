@@ -31,6 +31,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "support/common/memory_file_system.h"
+#include "support/common/run_world.h"
 #include "story/scenes/GameScene.h"
 #include "support/game/TableTexts.h"
 #include "ui/ViewBase.h"
@@ -85,9 +86,11 @@ class StoryTestEnv : public ::testing::Test {
   // ---- time
   void tick() { world_->tick(); }
   // Ticks until the scaled clock has advanced by `seconds` (and at least one frame).
-  void runFor(double seconds);
+  void runFor(double seconds) { test::runFor(*world_, seconds); }
   // Ticks until `done` holds, at most `limitSeconds` of game time; false when it never held.
-  bool runUntil(const std::function<bool()>& done, double limitSeconds = 30);
+  bool runUntil(const std::function<bool()>& done, double limitSeconds = 30) {
+    return test::runUntil(*world_, done, limitSeconds);
+  }
   double now() { return world_->time().time(); }
   // A tap anywhere: pointer down (and up) seen by the next tick.
   void tap();

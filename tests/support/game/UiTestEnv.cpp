@@ -122,21 +122,6 @@ UIContent* UiTestEnv::makeInterfaceRoot() {
   return root->getComponent<UIContent>();
 }
 
-void UiTestEnv::runFor(double seconds) {
-  const double end = now() + seconds - 1e-6;
-  do {
-    tick();
-  } while (now() < end);
-}
-
-bool UiTestEnv::runUntil(const std::function<bool()>& done, double limitSeconds) {
-  const double end = now() + limitSeconds;
-  while (!done()) {
-    if (now() >= end) return false;
-    tick();
-  }
-  return true;
-}
 
 engine::Vec2 UiTestEnv::screenCentre(const engine::GameObject& object) {
   auto r = engine::screenRectOf(object);

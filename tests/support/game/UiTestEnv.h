@@ -28,6 +28,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "support/common/memory_file_system.h"
+#include "support/common/run_world.h"
 #include "support/game/TableTexts.h"
 
 class UIContent;
@@ -54,8 +55,10 @@ class UiTestEnv : public ::testing::Test {
   // ---- time and input
   void tick() { world_->tick(); }
   // Ticks until the scaled clock has advanced by `seconds` (at least one frame).
-  void runFor(double seconds);
-  bool runUntil(const std::function<bool()>& done, double limitSeconds = 30);
+  void runFor(double seconds) { test::runFor(*world_, seconds); }
+  bool runUntil(const std::function<bool()>& done, double limitSeconds = 30) {
+    return test::runUntil(*world_, done, limitSeconds);
+  }
   double now() { return world_->time().time(); }
   // Screen pixel of an object's rect centre (origin bottom-left); fails the test when it has none.
   engine::Vec2 screenCentre(const engine::GameObject& object);
