@@ -20,6 +20,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "support/common/memory_file_system.h"
+#include "support/game/GameState.h"
 
 namespace test {
 
@@ -35,12 +36,7 @@ class SaveTestEnv : public ::testing::Test {
         scopedWorker_(worker),
         scopedClock_(clock),
         scopedPaths_(engine::Paths{"/data", "/content", "com.test.game"}) {
-    EventCenter::Clear();
-    LayerHooks::Reset();
-    GameConfig::SetCurrent(GameConfig());
-    Utils::SetLogType(LogType::All);
-    SaveManager::currentData = GameData();
-    SaveManager::settingData = SettingData();
+    test::resetGameState();
     std::lock_guard lock(SaveManager::Lock());
     SaveManager::bIO = false;
     SaveManager::needSaveSoundInfo = false;

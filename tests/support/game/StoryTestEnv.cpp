@@ -16,6 +16,7 @@
 #include "story/AvgManager.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIManager.h"
+#include "support/game/GameState.h"
 
 namespace test {
 
@@ -39,13 +40,7 @@ StoryTestEnv::StoryTestEnv()
       scopedWorker_(worker),
       scopedClock_(clock),
       scopedPaths_(engine::Paths{"/data", "/content", "com.test.game"}) {
-  EventCenter::Clear();
-  LayerHooks::Reset();
-  UIManager::Reset();
-  GameConfig::SetCurrent(GameConfig());
-  Utils::SetLogType(LogType::All);
-  SaveManager::currentData = GameData();
-  SaveManager::settingData = SettingData();
+  test::resetGameState();
   engine::registerAnimComponents(engine::ComponentRegistry::global());
   for (const char* name : kTableNames) texts.set(name, "[]");
   world_ = std::make_unique<engine::World>();

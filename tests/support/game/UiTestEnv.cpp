@@ -25,6 +25,7 @@
 #include "ui/UIContent.h"
 #include "ui/UIManager.h"
 #include "ui/UiRegistration.h"
+#include "support/game/GameState.h"
 
 namespace test {
 
@@ -69,13 +70,7 @@ UiTestEnv::UiTestEnv()
       scopedWorker_(worker),
       scopedClock_(clock),
       scopedPaths_(engine::Paths{"/data", "/content", "com.test.game"}) {
-  EventCenter::Clear();
-  LayerHooks::Reset();
-  UIManager::Reset();
-  GameConfig::SetCurrent(GameConfig());
-  Utils::SetLogType(LogType::All);
-  SaveManager::currentData = GameData();
-  SaveManager::settingData = SettingData();
+  test::resetGameState();
   engine::ComponentRegistry& registry = engine::ComponentRegistry::global();
   engine::registerAnimComponents(registry);
   engine::registerPhysicsComponents(registry);
