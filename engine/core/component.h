@@ -19,10 +19,12 @@ namespace engine {
 // end of the frame its destroy was requested in (only for components that woke). A hook that
 // throws is logged with the object's path and the frame goes on.
 //
-// Overrides are called by the engine only; a component that was destroy-requested, or whose
-// object is inactive, gets no further per-frame hooks, and its routines and delayed calls are no
-// longer resumed or run (they end with it at the end of the frame). Components run their per-frame hooks in
-// the order they were added to the world.
+// Overrides are called by the engine only. A component that was destroy-requested gets no further
+// per-frame hooks, and its routines and delayed calls are no longer resumed or run (they end with
+// it at the end of the frame). A component whose object is inactive gets no per-frame hooks and
+// its routines stop, but its delayed calls and tweens go on (an ending can hide its panel and
+// still run its timed steps); they end with the component. Components run their per-frame hooks
+// in the order they were added to the world.
 class Component {
  public:
   virtual ~Component();
@@ -43,8 +45,8 @@ class Component {
   void stopRoutine(const RoutineHandle& routine);
   void stopAllRoutines();
 
-  // Delayed calls by name: several pending calls of one name all run. They are dropped when the
-  // component is destroyed. Scaled time unless `realTime`.
+  // Delayed calls by name: several pending calls of one name all run. They run on while the object
+  // is inactive and are dropped when the component is destroyed. Scaled time unless `realTime`.
   void invoke(const std::string& name, float delaySeconds, std::function<void()> call, bool realTime = false);
   void invokeRepeating(const std::string& name, float delaySeconds, float interval, std::function<void()> call);
   void cancelInvoke(const std::string& name);

@@ -372,6 +372,39 @@ TEST_F(TweenTest, ALinkedValueTweenDiesWithItsLink) {
   EXPECT_FALSE(t.isActive());
 }
 
+// A puzzle's ending hides its panel and still has timed steps to run: hiding the object stops its
+// component's routines, but its delayed calls and owned tweens run on until the component goes.
+TEST_F(TweenTest, OnAHiddenObjectRoutinesStopWhileDelayedCallsAndTweensGoOn) {
+  std::vector<std::string> journal;
+  auto note = [&](std::string what) {
+    return [this, &journal, what] { journal.push_back(what + "@" + std::to_string(world.time().frameCount())); };
+  };
+  auto* owner = obj->addComponent<Owner>();
+  auto routine = [](std::function<void()> done) -> engine::Routine {
+    co_await engine::wait::seconds(0.5f);
+    done();
+  };
+  engine::RoutineHandle r = owner->startRoutine(routine(note("routine")));
+  owner->invoke("step", 0.5f, note("delayed call"));
+  owner->invoke("late", 2, note("late call"));
+  Sequence ending = sequence(owner);
+  ending.append(localMoveX(obj, 100, 0.5f)).appendCallback(note("sequence end")).insertCallback(2, note("late step"));
+
+  obj->setActive(false);
+  EXPECT_FALSE(r.running());
+  seconds(1);
+  // The sequence starts on the first tick, so it is one frame behind the delayed call.
+  EXPECT_THAT(journal, ElementsAre("delayed call@30", "sequence end@31"));
+  EXPECT_EQ(obj->transform().localPosition.x, 100);
+  EXPECT_TRUE(owner->isInvoking("late"));
+
+  // They still end with the component.
+  owner->destroy();
+  seconds(2);
+  EXPECT_THAT(journal, ElementsAre("delayed call@30", "sequence end@31"));
+  EXPECT_FALSE(ending.isActive());
+}
+
 TEST_F(TweenTest, KillTweensOfStopsOnlyThatObjectsTweens) {
   GameObject* b = world.createObject("b");
   localMoveX(obj, 10, 1);
