@@ -199,6 +199,29 @@ void EventCenter::removeListener(CustomType id, const ListenerBase& listener, co
   }
 }
 
+void EventCenter::removeOwner(const ListenerOwner& owner) {
+  Table& t = table();
+  auto strip = [&](CustomType id, Chain& chain) {
+    const ListenerList& current = *chain.listeners;
+    if (std::none_of(current.begin(), current.end(), [&](const auto& l) { return l->owner() == owner; })) return;
+    auto next = std::make_shared<ListenerList>();
+    for (const auto& l : current) {
+      if (!(l->owner() == owner)) next->push_back(l);
+    }
+    if (next->empty()) {
+      t.erase(id);
+    } else {
+      chain.listeners = std::move(next);
+    }
+  };
+  for (size_t i = 0; i < t.known.size(); ++i) {
+    if (t.known[i].listeners) strip(static_cast<CustomType>(i), t.known[i]);
+  }
+  std::vector<int32_t> others;
+  for (const auto& [v, chain] : t.other) others.push_back(v);
+  for (int32_t v : others) strip(static_cast<CustomType>(v), t.other[v]);
+}
+
 std::shared_ptr<const EventCenter::ListenerList> EventCenter::chainFor(CustomType id, const busdetail::Signature& sig) {
   Chain* chain = table().find(id);
   if (!chain) {

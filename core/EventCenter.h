@@ -4,6 +4,8 @@
 //   // subscribe when created, unsubscribe when destroyed (a rebuilt listener removes the registered one)
 //   void GameView::awake() { EventCenter::AddEventListener(CustomType::RefreshItemUI_Get, this, &GameView::OnGetItem); }
 //   void GameView::onDestroy() { EventCenter::RemoveEventListener(CustomType::RefreshItemUI_Get, this, &GameView::OnGetItem); }
+//   // or every listener of the component at once:
+//   void GameView::onDestroy() { EventCenter::RemoveListenersOf(this); }
 //   EventCenter::Emit(CustomType::RefreshItemUI_Get, 5);
 //
 //   // routine listeners (a member returning engine::Routine) run one after another:
@@ -381,6 +383,13 @@ class EventCenter {
     RemoveCoroutineEventListener(id, RoutineListener(owner, fn));
   }
 
+  // Removes every listener `owner` registered, of every id and either kind, so a component's
+  // onDestroy need not mirror each add. Like a single removal it changes no emission under way.
+  template <class O>
+  static void RemoveListenersOf(O* owner) {
+    if (owner) removeOwner(ListenerOwner::of(owner));
+  }
+
   // Deletes the id's chain.
   static void RemoveAllEventListeners(CustomType id);
   // Deletes every chain (a fresh start of the game, and between tests).
@@ -415,6 +424,7 @@ class EventCenter {
 
   static void addListener(CustomType id, std::shared_ptr<const ListenerBase> listener, const busdetail::Signature& sig);
   static void removeListener(CustomType id, const ListenerBase& listener, const busdetail::Signature& sig);
+  static void removeOwner(const ListenerOwner& owner);
   // The chain to run: null (after the info line) when the id has none; throws on a signature mismatch.
   static std::shared_ptr<const ListenerList> chainFor(CustomType id, const busdetail::Signature& sig);
   static void reportGone(CustomType id, const ListenerBase& listener);

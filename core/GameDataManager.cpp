@@ -70,12 +70,7 @@ void GameDataManager::start() {
 }
 
 void GameDataManager::onDestroy() {
-  EventCenter::RemoveEventListener(CustomType::Get_Item, this, &GameDataManager::GetItem);
-  EventCenter::RemoveEventListener(CustomType::Delete_Item, this, &GameDataManager::DeleteItem);
-  EventCenter::RemoveEventListener(CustomType::Get_Items, this, &GameDataManager::GetItems);
-  EventCenter::RemoveEventListener(CustomType::Delete_Items, this, &GameDataManager::DeleteItems);
-  EventCenter::RemoveEventListener(CustomType::Save_Data, this, &GameDataManager::SaveData);
-  EventCenter::RemoveEventListener(CustomType::Clear_Data, this, &GameDataManager::ClearData);
+  EventCenter::RemoveListenersOf(this);
   // The program is ending (or the manager goes away): what was asked to be saved still reaches the disk.
   FlushPendingSaves();
 }

@@ -62,24 +62,7 @@ void SoundManager::awake() {
   EventCenter::AddEventListener(CustomType::Stop_AllSound, this, &SoundManager::StopAllSound);
 }
 
-void SoundManager::onDestroy() {
-  EventCenter::RemoveEventListener(CustomType::Play_DubSound, this, &SoundManager::PlayDubSound);
-  EventCenter::RemoveEventListener(CustomType::Stop_DubSound, this, &SoundManager::StopDubSound);
-  EventCenter::RemoveEventListener(CustomType::Play_BgmSound, this, &SoundManager::PlayBgmSound);
-  EventCenter::RemoveEventListener(CustomType::Play_EffectSound, this, &SoundManager::PlayEffectSound);
-  EventCenter::RemoveEventListener(CustomType::Play_EffectSoundLoop, this, &SoundManager::PlayEffectSoundLoop);
-  EventCenter::RemoveEventListener(CustomType::Pause_EffectSoundLoop, this, &SoundManager::PauseEffectSoundLoop);
-  EventCenter::RemoveEventListener(CustomType::UnPause_EffectSoundLoop, this, &SoundManager::UnPauseEffectSoundLoop);
-  EventCenter::RemoveEventListener(CustomType::Stop_EffectSoundLoop, this, &SoundManager::StopEffectSoundLoop);
-  EventCenter::RemoveEventListener(CustomType::ChangeBgmVolume, this, &SoundManager::ChangeBgmVolume);
-  EventCenter::RemoveEventListener(CustomType::ChangeEffectVolume, this, &SoundManager::ChangeEffectVolume);
-  EventCenter::RemoveEventListener(CustomType::ChangeDubbingVolume, this, &SoundManager::ChangeDubbingVolume);
-  EventCenter::RemoveEventListener(CustomType::BgmMute, this, &SoundManager::SetBgmMute);
-  EventCenter::RemoveEventListener(CustomType::EffectMute, this, &SoundManager::SetEffectMute);
-  EventCenter::RemoveEventListener(CustomType::DubbingMute, this, &SoundManager::SetDubbingMute);
-  EventCenter::RemoveEventListener(CustomType::Stop_Bgm, this, &SoundManager::StopBgmSound);
-  EventCenter::RemoveEventListener(CustomType::Stop_AllSound, this, &SoundManager::StopAllSound);
-}
+void SoundManager::onDestroy() { EventCenter::RemoveListenersOf(this); }
 
 void SoundManager::update() {
   {

@@ -53,14 +53,7 @@ void AvgManager::RegisterEventListener() {
 void AvgManager::UnRegisterEventListener() {
   if (!listening_) return;
   listening_ = false;
-  EventCenter::RemoveEventListener(CustomType::Change_Scene, this, &AvgManager::OpenScene);
-  EventCenter::RemoveEventListener(CustomType::Change_NearScene, this, &AvgManager::OpenNearScene);
-  EventCenter::RemoveEventListener(CustomType::Item_Detail, this, &AvgManager::ShowItemDetail);
-  EventCenter::RemoveEventListener(CustomType::Active_Scene_Item, this, &AvgManager::ActiveItem);
-  EventCenter::RemoveEventListener(CustomType::InActive_Scene_Item, this, &AvgManager::InActiveItem);
-  EventCenter::RemoveEventListener(CustomType::Active_Near_Scene, this, &AvgManager::ActiveNearScene);
-  EventCenter::RemoveEventListener(CustomType::InActive_Near_Scene, this, &AvgManager::InActiveNearScene);
-  EventCenter::RemoveEventListener(CustomType::Enter_MiniGame, this, &AvgManager::EnterMiniGame);
+  EventCenter::RemoveListenersOf(this);
 }
 
 void AvgManager::InstallLayerHooks() {

@@ -42,11 +42,7 @@ void UIContent::awake() {
 }
 
 void UIContent::onDestroy() {
-  EventCenter::RemoveEventListener(kAnimationMask, this, &UIContent::ShowAnimationMask);
-  EventCenter::RemoveEventListener(kFadeMask, this, &UIContent::ShowFadeMask);
-  EventCenter::RemoveEventListener(CustomType::ScreenFadeEffect, this, &UIContent::ScreenFadeEffect);
-  EventCenter::RemoveCoroutineEventListener(CustomType::LoadScene_Effect, this, &UIContent::LoadSceneEffect);
-  EventCenter::RemoveCoroutineEventListener(CustomType::Chapter_Effect, this, &UIContent::ChapterEffect);
+  EventCenter::RemoveListenersOf(this);
 }
 
 engine::GameObject* UIContent::LayerRoot(UILayer layer) const {

@@ -61,7 +61,7 @@ void GuideManager::onEnable() { clickGuide = false; }
 
 void GuideManager::onDestroy() {
   if (!listening_) return;
-  EventCenter::RemoveEventListener(CustomType::Guide, this, &GuideManager::ShowGuideInfo);
+  EventCenter::RemoveListenersOf(this);
   listening_ = false;
 }
 
@@ -162,9 +162,7 @@ void GorogoaGuideManager::onEnable() { clickGuide = false; }
 
 void GorogoaGuideManager::onDestroy() {
   if (!listening_) return;
-  EventCenter::RemoveEventListener(CustomType::GorogoaGuide, this, &GorogoaGuideManager::ShowGuideInfo);
-  EventCenter::RemoveEventListener(CustomType::GorogoaGuideClose, this, &GorogoaGuideManager::Close);
-  EventCenter::RemoveEventListener(CustomType::SetGorogoaGuideNask, this, &GorogoaGuideManager::SetMask);
+  EventCenter::RemoveListenersOf(this);
   listening_ = false;
 }
 

@@ -18,9 +18,7 @@ void GameScene::awake() {
 }
 
 void GameScene::onDestroy() {
-  EventCenter::RemoveEventListener(CustomType::Scene_Show_Function, this, &GameScene::SceneShowFunction);
-  EventCenter::RemoveEventListener(CustomType::Finish_Task, this, &GameScene::MusicSwitchEvent);
-  EventCenter::RemoveEventListener(CustomType::Finish_Tasks, this, &GameScene::OnFinishTasks);
+  EventCenter::RemoveListenersOf(this);
 }
 
 // ---------------------------------------------------------------- Init

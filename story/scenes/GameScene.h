@@ -12,9 +12,10 @@
 // first Init of a panel object binds the items' taps and hands their task fades to TaskManager;
 // a tap always reaches the item record of that first Init (with the lists it holds).
 //
-// Bus (subscribed when the component wakes, removed when destroyed): Scene_Show_Function runs the
-// show function when it names this scene; Finish_Task / Finish_Tasks switch the music when a task
-// this scene's music depends on finishes while the scene (or its parent) is the open main scene.
+// Bus (subscribed when the component wakes; onDestroy removes every listener of the component):
+// Scene_Show_Function runs the show function when it names this scene; Finish_Task / Finish_Tasks
+// switch the music when a task this scene's music depends on finishes while the scene (or its
+// parent) is the open main scene.
 #include <memory>
 #include <optional>
 #include <string>

@@ -21,9 +21,6 @@ void MiniGameBase::awake() {
 
 void MiniGameBase::onDestroy() {
   GameScene::onDestroy();
-  EventCenter::RemoveEventListener(CustomType::Reset_MiniGame, this, &MiniGameBase::ResetGame);
-  EventCenter::RemoveEventListener(CustomType::Skip_MiniGame, this, &MiniGameBase::SkipGame);
-  EventCenter::RemoveEventListener(CustomType::Start_MiniGame, this, &MiniGameBase::Starting);
   gameIsSkip = false;
   gameIsPlaying = false;
 }

@@ -21,7 +21,8 @@
 //
 // Bus: Start_MiniGame / Reset_MiniGame / Skip_MiniGame call StartGame / SetToDefault / Skip only
 // while AvgManager::currentMiniGameId equals this puzzle's sceneId (a two-stage puzzle writes both
-// when its second stage begins).
+// when its second stage begins). The base's onDestroy removes every listener the puzzle
+// registered on the bus, its own included, so a puzzle does not mirror its adds.
 #include <optional>
 #include <string>
 

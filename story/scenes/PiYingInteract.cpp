@@ -52,8 +52,7 @@ void PiYingInteract::awake() {
 
 void PiYingInteract::onDestroy() {
   if (!listening_) return;
-  EventCenter::RemoveEventListener(CustomType::PiYingInteractTriggerEnter, this, &PiYingInteract::DoEnterInterAct);
-  EventCenter::RemoveEventListener(CustomType::PiYingInteractTriggerExit, this, &PiYingInteract::DoExitInterAct);
+  EventCenter::RemoveListenersOf(this);
   listening_ = false;
 }
 

@@ -25,10 +25,7 @@ void TaskManager::awake() {
 
 void TaskManager::onDestroy() {
   if (!listening_) return;
-  EventCenter::RemoveEventListener(CustomType::Finish_Tasks, this, &TaskManager::TasksFinish);
-  EventCenter::RemoveEventListener(CustomType::Finish_Task, this, &TaskManager::NewTaskFinishAction);
-  EventCenter::RemoveEventListener(CustomType::Cancel_Tasks, this, &TaskManager::TasksCancel);
-  EventCenter::RemoveEventListener(CustomType::Cancel_Task, this, &TaskManager::TaskCancelAction);
+  EventCenter::RemoveListenersOf(this);
   listening_ = false;
 }
 
@@ -152,9 +149,7 @@ void TipsManager::awake() {
 
 void TipsManager::onDestroy() {
   if (!listening_) return;
-  EventCenter::RemoveEventListener(CustomType::Finish_Tips, this, &TipsManager::FinishTips);
-  EventCenter::RemoveEventListener(CustomType::Finish_Tip, this, &TipsManager::FinishTip);
-  EventCenter::RemoveEventListener(CustomType::Unlock_Tips, this, &TipsManager::UnlockTips);
+  EventCenter::RemoveListenersOf(this);
   listening_ = false;
 }
 

@@ -126,6 +126,54 @@ TEST_F(EventCenterTest, RemovalTakesTheLastEqualRegistration) {
   EXPECT_EQ(calls.log, (std::vector<std::string>{"a:save:11", "b:save:11"}));
 }
 
+TEST_F(EventCenterTest, RemovingAnOwnersListenersTakesEveryIdAndKindAndNobodyElses) {
+  struct Fader : engine::Component {
+    engine::Routine Fade(const engine::Color&, float, float) { co_return; }
+  };
+  Listener* a = makeListener("a");
+  Listener* b = makeListener("b");
+  auto* fader = a->gameObject()->addComponent<Fader>();
+  const auto unlisted = static_cast<CustomType>(200);  // outside the enumeration
+  EventCenter::AddEventListener(CustomType::Save_Data, a, &Listener::OnSave);
+  EventCenter::AddEventListener(CustomType::Save_Data, b, &Listener::OnSave);
+  EventCenter::AddEventListener(CustomType::Save_Data, a, &Listener::OnSave);  // twice: both go
+  EventCenter::AddEventListener(CustomType::Get_Item, a, &Listener::OnItem);
+  EventCenter::AddEventListener(unlisted, a, &Listener::OnNothing);
+  EventCenter::AddEventListener(unlisted, b, &Listener::OnNothing);
+  EventCenter::AddCoroutineEventListener(CustomType::LoadScene_Effect, fader, &Fader::Fade);
+  EventCenter::AddEventListener(CustomType::Return, b, &Listener::OnNothing);
+
+  EventCenter::RemoveListenersOf(a);
+  EventCenter::Emit(CustomType::Save_Data, true, true);
+  EventCenter::Emit(unlisted);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"b:save:11", "b:nothing"}));
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::Get_Item), 0u);
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::LoadScene_Effect), 1u) << "another component of the object";
+  EventCenter::RemoveListenersOf(fader);
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::LoadScene_Effect), 0u);
+  logs.clear();
+  EventCenter::Emit(CustomType::Get_Item, 1, true);  // an emptied chain is deleted
+  EXPECT_TRUE(logs.contains("Get_Item未注册监听时间", engine::LogLevel::Info));
+  EventCenter::RemoveListenersOf(a);  // nothing left: nothing changes
+  EventCenter::RemoveListenersOf(static_cast<Listener*>(nullptr));
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::Return), 1u);
+
+  // An emission under way still calls the listeners removed by an earlier one.
+  struct Leaver : engine::Component {
+    Listener* victim = nullptr;
+    void OnNothing() { EventCenter::RemoveListenersOf(victim); }
+  };
+  auto* leaver = world.createObject("leaver")->addComponent<Leaver>();
+  leaver->victim = b;
+  EventCenter::AddEventListener(CustomType::Stop_Bgm, leaver, &Leaver::OnNothing);
+  EventCenter::AddEventListener(CustomType::Stop_Bgm, b, &Listener::OnNothing);
+  calls.log.clear();
+  EventCenter::Emit(CustomType::Stop_Bgm);
+  EventCenter::Emit(CustomType::Stop_Bgm);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"b:nothing"}));
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::Return), 0u);
+}
+
 TEST_F(EventCenterTest, SignatureMismatchIsAnInvalidCastAndChangesNothing) {
   Listener* a = makeListener("a");
   EventCenter::AddEventListener(CustomType::Get_Item, a, &Listener::OnItem);

@@ -255,6 +255,36 @@ TEST_F(Puzzles, TheEnableStepResetsOnTheFirstEntryAndThenByAutoReset) {
   EXPECT_EQ(resets, (std::vector<int>{1, 0, 1, 1}));
 }
 
+// A puzzle that listens on the bus for itself needs no onDestroy of its own: the base removes
+// every listener the component registered.
+TEST_F(Puzzles, APuzzlesOwnListenersGoWithItsPanel) {
+  struct Shooter : ExampleLock {
+    int shots = 0;
+    void awake() override {
+      ExampleLock::awake();
+      EventCenter::AddEventListener(CustomType::ShootBird, this, &Shooter::OnShot);
+    }
+    void OnShot(engine::GameObject*) { ++shots; }
+  };
+  setUpTables(kRows);
+  auto* shooter = placePuzzle<Shooter>("Lock");
+  shooter->gameObject()->setActive(true);
+  EventCenter::Emit(CustomType::ShootBird, hall);
+  EXPECT_EQ(shooter->shots, 1);
+  const size_t resets = EventCenter::ListenerCount(CustomType::Reset_MiniGame);
+  const size_t shows = EventCenter::ListenerCount(CustomType::Scene_Show_Function);
+
+  shooter->gameObject()->destroy();
+  tick();
+  log.clear();
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::ShootBird), 0u);
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::Reset_MiniGame), resets - 1);
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::Scene_Show_Function), shows - 1);
+  EventCenter::Emit(CustomType::ShootBird, hall);
+  EventCenter::Emit(CustomType::Reset_MiniGame);
+  EXPECT_FALSE(log.contains("owner has been destroyed"));
+}
+
 TEST_F(Puzzles, AnExamplePuzzlePlaysTheWholeContractFromAStoryChain) {
   setUpTables(kRows);
   ExampleLock* lock = placePuzzle("Lock");

@@ -56,11 +56,7 @@ void ChapterEnd::subscribe(bool on) {
     EventCenter::AddEventListener(CustomType::HideLoadingSlider, this, &ChapterEnd::HideLoadingSlider);
     EventCenter::AddEventListener(CustomType::ShowChapterEndBtn, this, &ChapterEnd::ShowChapterEndAniFinish);
   } else {
-    EventCenter::RemoveEventListener(CustomType::ChapterEndDownloadCancel, this, &ChapterEnd::ChapterEndDownloadCancel);
-    EventCenter::RemoveEventListener(CustomType::ChapterEndDownloadStart, this, &ChapterEnd::ChapterEndDownloadStart);
-    EventCenter::RemoveEventListener(CustomType::ShowLoadingSlider, this, &ChapterEnd::HandleLoadingSlider);
-    EventCenter::RemoveEventListener(CustomType::HideLoadingSlider, this, &ChapterEnd::HideLoadingSlider);
-    EventCenter::RemoveEventListener(CustomType::ShowChapterEndBtn, this, &ChapterEnd::ShowChapterEndAniFinish);
+    EventCenter::RemoveListenersOf(this);
   }
 }
 

@@ -66,8 +66,7 @@ void DialogueView::awake() {
 void DialogueView::onEnable() { setShown(imgNext, false); }
 
 void DialogueView::onDestroy() {
-  EventCenter::RemoveEventListener(CustomType::Avg_Dialogue, this, &DialogueView::ShowDialogue);
-  EventCenter::RemoveEventListener(CustomType::Skip_Avg_Dialogue, this, &DialogueView::SkipDialogue);
+  EventCenter::RemoveListenersOf(this);
 }
 
 void DialogueView::ShowDialogue(int dialogueIndex) {

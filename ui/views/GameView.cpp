@@ -55,11 +55,8 @@ void GameView::reflect(engine::Reflector& r) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void GameView::subscribe(bool on) {
-  auto bus = [on](CustomType id, auto* self, auto fn) {
-    if (on) EventCenter::AddEventListener(id, self, fn);
-    else EventCenter::RemoveEventListener(id, self, fn);
-  };
+void GameView::subscribe() {
+  auto bus = [](CustomType id, auto* self, auto fn) { EventCenter::AddEventListener(id, self, fn); };
   bus(CustomType::RefreshItemUI, this, &GameView::RefreshItemUI);
   bus(CustomType::RefreshItemUI_Get, this, &GameView::AddItem);
   bus(CustomType::RefreshItemUI_Delete, this, &GameView::DeleteItem);
@@ -114,7 +111,7 @@ void GameView::bindButtons() {
 }
 
 void GameView::awake() {
-  subscribe(true);
+  subscribe();
   bindButtons();
   tempBagList = SaveManager::currentData.bagList;
   itemPrefab = ResourcesManager::Instance()->GetAsset<engine::Template>(kSlotTemplate, "");
@@ -134,7 +131,7 @@ void GameView::onEnable() {
   setShown(btnPaper, false);
 }
 
-void GameView::onDestroy() { subscribe(false); }
+void GameView::onDestroy() { EventCenter::RemoveListenersOf(this); }
 
 // ---------------------------------------------------------------- buttons
 

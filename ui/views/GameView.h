@@ -96,7 +96,7 @@ class GameView : public ViewBase {
   void hidePuzzleButtons();
   void showReturnForNearScenes();
   void bindButtons();
-  void subscribe(bool on);
+  void subscribe();  // every bus listener of the view; onDestroy removes them by owner
 
   // Bus handlers with the bus's argument lists.
   void onShowCloseBtn();

@@ -54,8 +54,7 @@ void GorogoaTextBox::onEnable() {
 }
 
 void GorogoaTextBox::onDestroy() {
-  EventCenter::RemoveEventListener(CustomType::Avg_GorogoaDialogue, this, &GorogoaTextBox::ShowDialogue);
-  EventCenter::RemoveEventListener(CustomType::Skip_Avg_GorogoaDialogue, this, &GorogoaTextBox::SkipDialogue);
+  EventCenter::RemoveListenersOf(this);
 }
 
 void GorogoaTextBox::oneColumnSize() {

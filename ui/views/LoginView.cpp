@@ -49,10 +49,7 @@ void LoginView::subscribe(bool on) {
     EventCenter::AddEventListener(CustomType::LoginSliderHide, this, &LoginView::HideLoadingSlider);
     EventCenter::AddEventListener(CustomType::ShowStoreUpdateTip, this, &LoginView::ShowStoreUpdateTip);
   } else {
-    EventCenter::RemoveEventListener(CustomType::LoginDownloadStart, this, &LoginView::LoginDownloadStart);
-    EventCenter::RemoveEventListener(CustomType::ShowLoginSlider, this, &LoginView::ShowLoadingSlider);
-    EventCenter::RemoveEventListener(CustomType::LoginSliderHide, this, &LoginView::HideLoadingSlider);
-    EventCenter::RemoveEventListener(CustomType::ShowStoreUpdateTip, this, &LoginView::ShowStoreUpdateTip);
+    EventCenter::RemoveListenersOf(this);
   }
 }
 
