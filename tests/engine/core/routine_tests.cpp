@@ -425,6 +425,69 @@ TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsForItsEnd) {
   EXPECT_THAT(trace.lines, ElementsAre("worker done@3", "late waiter@3", "early waiter@4"));
 }
 
+TEST_F(RoutineTest, RoutinesDueInOneTickResumeInStartOrderWhateverTheyWaitFor) {
+  auto timed = [](Trace& t, std::string name, float seconds) -> Routine {
+    co_await wait::seconds(seconds);
+    t(name);
+  };
+  auto twoWaits = [](Trace& t) -> Routine {
+    co_await wait::seconds(0.05f);
+    co_await wait::seconds(0.05f);
+    t("two waits");
+  };
+  auto real = [](Trace& t) -> Routine {
+    co_await wait::realSeconds(0.1f);
+    t("real");
+  };
+  auto frames = [](Trace& t) -> Routine {
+    for (int i = 0; i < 6; ++i) co_await wait::frame();
+    t("frames");
+  };
+  auto polled = [](Trace& t, World& w) -> Routine {
+    co_await wait::until([&w] { return w.time().frameCount() >= 6; });
+    t("until");
+  };
+  // Every one of them is due in frame 6 (0.1 s); later-started ones fall due from nearer waits or
+  // wait in smaller steps, so only the start order puts them in this order.
+  host->startRoutine(timed(trace, "one wait", 0.1f));
+  host->startRoutine(polled(trace, world));
+  RoutineHandle gone = host->startRoutine(timed(trace, "never", 0.1f));
+  host->startRoutine(real(trace));
+  host->startRoutine(frames(trace));
+  host->startRoutine(twoWaits(trace));
+  world.runFrames(2);
+  gone.stop();
+  host->startRoutine(timed(trace, "started later", 4.0f / 60));  // may take the stopped one's place
+  world.runFrames(6);
+  EXPECT_THAT(trace.lines,
+              ElementsAre("one wait@6", "until@6", "real@6", "frames@6", "two waits@6", "started later@6"));
+}
+
+TEST_F(RoutineTest, EndOfFrameWaitersResumeInStartOrder) {
+  auto atEnds = [](Trace& t, std::string name, int times) -> Routine {
+    for (int i = 0; i < times; ++i) {
+      co_await wait::endOfFrame();
+      t(name);
+    }
+  };
+  // `first` starts `third` from inside the end-of-frame phase, before it waits again itself.
+  auto first = [&](Trace& t) -> Routine {
+    co_await wait::endOfFrame();
+    t("first");
+    host->startRoutine(atEnds(t, "third", 1));
+    co_await wait::endOfFrame();
+    t("first");
+  };
+  auto second = [&](Trace& t) -> Routine {
+    co_await wait::frame();
+    co_await atEnds(t, "second", 2);
+  };
+  host->startRoutine(first(trace));
+  host->startRoutine(second(trace));
+  world.runFrames(3);
+  EXPECT_THAT(trace.lines, ElementsAre("first@1", "second@1", "first@2", "second@2", "third@2"));
+}
+
 TEST_F(RoutineTest, LazyRoutineDoesNothingUntilStarted) {
   auto body = [](Trace& t) -> Routine {
     t("ran");
