@@ -226,7 +226,7 @@ void RoutineScheduler::file(RoutineState& s, bool inOrder) {
 
 void RoutineScheduler::pushTimed(std::vector<TimedRef>& heap, RoutineState& s, const WaitRef& ref) {
   heap.push_back(TimedRef{s.until, ref});
-  std::push_heap(heap.begin(), heap.end(), later);
+  std::push_heap(heap.begin(), heap.end(), Later());
   s.inHeap = true;
 }
 
@@ -261,7 +261,7 @@ bool RoutineScheduler::polledDue(RoutineState& s) {
 // Moves the waits whose time has come out of a heap into due_.
 void RoutineScheduler::takeDue(std::vector<TimedRef>& heap, double now) {
   while (!heap.empty() && heap.front().until <= now) {
-    std::pop_heap(heap.begin(), heap.end(), later);
+    std::pop_heap(heap.begin(), heap.end(), Later());
     const WaitRef ref = heap.back().ref;
     heap.pop_back();
     if (RoutineState* s = resolve(ref)) {
@@ -278,7 +278,7 @@ void RoutineScheduler::dropStaleTimed() {
   if (staleTimed_ <= 64 || staleTimed_ * 2 <= scaled_.size() + real_.size()) return;
   for (auto* heap : {&scaled_, &real_}) {
     std::erase_if(*heap, [&](const TimedRef& t) { return resolve(t.ref) == nullptr; });
-    std::make_heap(heap->begin(), heap->end(), later);
+    std::make_heap(heap->begin(), heap->end(), Later());
   }
   staleTimed_ = 0;
 }
@@ -288,13 +288,15 @@ void RoutineScheduler::update() {
   inUpdate_ = true;
   dropStaleTimed();
   due_.clear();
+  // As many as could fall due at once, so a warm frame never grows the list.
+  if (due_.capacity() < scaled_.size() + real_.size()) due_.reserve(scaled_.size() + real_.size());
   takeDue(scaled_, time_.time() + kTimeEpsilon);
   takeDue(real_, time_.realTime() + kTimeEpsilon);
-  std::sort(due_.begin(), due_.end(), byStart);
+  std::sort(due_.begin(), due_.end(), ByStart());
   if (!pending_.empty()) {
-    if (!std::is_sorted(pending_.begin(), pending_.end(), byStart)) std::sort(pending_.begin(), pending_.end(), byStart);
+    if (!std::is_sorted(pending_.begin(), pending_.end(), ByStart())) std::sort(pending_.begin(), pending_.end(), ByStart());
     next_.clear();
-    std::merge(polled_.begin(), polled_.end(), pending_.begin(), pending_.end(), std::back_inserter(next_), byStart);
+    std::merge(polled_.begin(), polled_.end(), pending_.begin(), pending_.end(), std::back_inserter(next_), ByStart());
     polled_.swap(next_);
     pending_.clear();
   }
@@ -338,7 +340,7 @@ void RoutineScheduler::endOfFrame() {
   }
   inEndOfFrame_ = true;
   eofNow_.swap(eof_);  // waits filed during this phase are for the next frame's end
-  if (!std::is_sorted(eofNow_.begin(), eofNow_.end(), byStart)) std::sort(eofNow_.begin(), eofNow_.end(), byStart);
+  if (!std::is_sorted(eofNow_.begin(), eofNow_.end(), ByStart())) std::sort(eofNow_.begin(), eofNow_.end(), ByStart());
   for (const WaitRef& ref : eofNow_) {
     RoutineState* s = resolve(ref);
     if (!s) continue;

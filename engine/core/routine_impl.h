@@ -278,8 +278,14 @@ class RoutineScheduler {
     double until;
     WaitRef ref;
   };
-  static bool later(const TimedRef& a, const TimedRef& b) { return a.until > b.until; }
-  static bool byStart(const WaitRef& a, const WaitRef& b) { return a.id < b.id; }
+  // Orders of the heaps (earliest due on top) and of the lists (start order), as function objects
+  // so the standard algorithms inline them.
+  struct Later {
+    bool operator()(const TimedRef& a, const TimedRef& b) const { return a.until > b.until; }
+  };
+  struct ByStart {
+    bool operator()(const WaitRef& a, const WaitRef& b) const { return a.id < b.id; }
+  };
 
   bool step(RoutineState& state);
   void file(RoutineState& state, bool inOrder);
