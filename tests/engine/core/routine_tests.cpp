@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/routine.h"
@@ -461,6 +462,28 @@ TEST_F(RoutineTest, RoutinesDueInOneTickResumeInStartOrderWhateverTheyWaitFor) {
   world.runFrames(6);
   EXPECT_THAT(trace.lines,
               ElementsAre("one wait@6", "until@6", "real@6", "frames@6", "two waits@6", "started later@6"));
+}
+
+// Stopped routines leave their time waits behind; whatever the scheduler does with them, the
+// routines still waiting (and those started in their places) resume on time, once, in start order.
+TEST_F(RoutineTest, ManyRoutinesStoppedDuringTimeWaitsLeaveTheOthersOnTime) {
+  auto timed = [](Trace& t, std::string name, float seconds) -> Routine {
+    co_await wait::seconds(seconds);
+    t(name);
+  };
+  std::vector<RoutineHandle> handles;
+  for (int i = 0; i < 200; ++i) handles.push_back(host->startRoutine(timed(trace, "kept" + std::to_string(i), 0.1f)));
+  world.tick();
+  for (int i = 0; i < 200; ++i)
+    if (i % 4 != 0) handles[static_cast<size_t>(i)].stop();  // 150 of them
+  for (int i = 0; i < 3; ++i) host->startRoutine(timed(trace, "new" + std::to_string(i), 4.0f / 60));
+  world.runFrames(10);
+  Journal expected;
+  for (int i = 0; i < 200; i += 4) expected.push_back("kept" + std::to_string(i) + "@6");
+  for (int i = 0; i < 3; ++i) expected.push_back("new" + std::to_string(i) + "@5");
+  std::rotate(expected.begin(), expected.end() - 3, expected.end());  // frame 5 comes first
+  EXPECT_EQ(trace.lines, expected);
+  EXPECT_EQ(world.routines().running(), 0u);
 }
 
 TEST_F(RoutineTest, EndOfFrameWaitersResumeInStartOrder) {
