@@ -309,19 +309,20 @@ void RoutineScheduler::update() {
   const WaitRef* const dEnd = d + due_.size();
   while (p != pEnd || d != dEnd) {
     const bool fromPolled = d == dEnd || (p != pEnd && p->id < d->id);
-    const WaitRef ref = fromPolled ? *p++ : *d++;
+    const WaitRef& ref = fromPolled ? *p++ : *d++;
     RoutineState* s = resolve(ref);
     if (!s) continue;
-    bool ready;
     if (fromPolled) {
-      ready = !s->resuming && polledDue(*s);
-      if (!ready) next_.push_back(ref);
-    } else {
+      if (s->resuming || !polledDue(*s)) {
+        next_.push_back(ref);
+        continue;
+      }
+    } else if (s->resuming || time_.frameCount() <= s->suspendFrame || ownerDying(*s)) {
       // Routines of a component being destroyed stay put until the end-of-frame destroy stops them.
-      ready = !s->resuming && time_.frameCount() > s->suspendFrame && !ownerDying(*s);
-      if (!ready) pushTimed(s->wait == detail::WaitKind::Seconds ? scaled_ : real_, *s, ref);
+      pushTimed(s->wait == detail::WaitKind::Seconds ? scaled_ : real_, *s, ref);
+      continue;
     }
-    if (!ready || !step(*s)) continue;
+    if (!step(*s)) continue;
     if (polledKind(s->wait))
       next_.push_back({s->id, s->slot, ++slots_[s->slot].filing});  // the common case of file()
     else
