@@ -165,12 +165,29 @@ PICTURES = {
     "sprites/scene/cp1/hall.png": lambda: background((90, 50, 40, 255), (50, 30, 25, 255), "HALL", floor((70, 40, 30, 255), 118)),
     "sprites/scene/cp1/lamp_room.png": lambda: background((25, 22, 20, 255), (15, 12, 10, 255), "LAMP", floor((30, 24, 18, 255), 122)),
     "sprites/scene/cp1/lamp_glow.png": lambda: hint_picture((255, 200, 90, 255), "LIT"),
+    "sprites/scene/cp2/chamber.png": lambda: background((70, 70, 66, 255), (38, 38, 35, 255), "CHAMBER", floor((52, 50, 46, 255), 120)),
 }
 for n, c in ((1, (90, 120, 150, 255)), (2, (110, 140, 90, 255)), (3, (150, 110, 80, 255)), (4, (140, 90, 120, 255)),
              (5, (100, 100, 140, 255))):
     PICTURES["sprites/ui/tips_pic/cp0/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 for n, c in ((11, (120, 80, 60, 255)), (12, (150, 120, 50, 255)), (13, (90, 70, 110, 255))):
     PICTURES["sprites/ui/tips_pic/cp1/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+for n, c in ((21, (100, 100, 95, 255)),):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
+
+def digit_wheel(digit):
+    """A lock wheel's face: a brass plate with its digit, the picture's number small below."""
+    cv = Canvas(48, 64, (150, 110, 50, 255))
+    cv.rect(2, 2, 46, 62, (205, 170, 95, 255))
+    cv.label(str(digit), 12, 8, 8, (60, 40, 20, 255))
+    cv.label(str(60691 + digit), (48 - text_width(str(60691 + digit), 1)) // 2, 56, 1, (90, 70, 40, 255))
+    return cv
+
+
+# the three-digit lock's wheels: digit d is picture 60691 + d
+for d in range(10):
+    PICTURES["sprites/chapter1/screens/606/%d.png" % (60691 + d)] = (lambda d=d: digit_wheel(d))
 
 # ---------------------------------------------------------------------------- sounds
 
@@ -225,6 +242,10 @@ SOUNDS = {
     "sound/cp1/BGM-Lamp.mp3": lambda: tone([C4, D4, C4], 3.0, 0.2, 1.2),
     "sound/cp1/BGM-LampLit.mp3": lambda: tone([C5, G4, E5, D5, C5], 3.0, 0.22, 1.5),
     "sound/cp1/Match_strike.mp3": lambda: noise_burst(0.3, 0.3),
+    # chapter 3
+    "sound/cp2/BGM-Chamber.mp3": lambda: tone([D4, E4, D4, A4, G4, D4], 3.0, 0.22, 1.5),
+    "sound/cp2/Metal_lock.mp3": lambda: tone([G5, D5], 0.15, 0.3),
+    "sound/cp2/Minigame-MoveStone.mp3": lambda: noise_burst(0.5, 0.25),
 }
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

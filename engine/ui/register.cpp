@@ -18,6 +18,20 @@ bool isUnder(const GameObject* o, const GameObject* root) {
     if (o == root) return true;
   return false;
 }
+
+// A text in double quotes on one line: quotes, backslashes and line breaks escaped.
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + '"';
+}
 }  // namespace
 
 std::string dumpUi(World& world, const GameObject* root) {
@@ -39,6 +53,11 @@ std::string dumpUi(World& world, const GameObject* root) {
       out += buffer;
     }
     if (item.graphic->raycastTarget && item.blocksRaycasts && item.underRaycaster) out += " pointer";
+    // What it shows, so a transcript can tell a digit or a toast apart.
+    if (const auto* image = dynamic_cast<const Image*>(item.graphic); image && image->sprite)
+      out += " sprite=" + image->sprite->name();
+    if (const auto* text = dynamic_cast<const Text*>(item.graphic); text && !text->text.empty())
+      out += " text=" + quoted(text->text);
     out += '\n';
   }
   return out;

@@ -22,6 +22,12 @@ std::string readText(const std::filesystem::path& p);
 // Creates the parent folders.
 void writeText(const std::filesystem::path& p, const std::string& text);
 size_t countOf(const std::string& text, const std::string& what);
+std::vector<std::string> linesOf(const std::string& text);
+
+// Compares a transcript with its golden file tests/app/golden/<name>, naming the first line that
+// differs; with INKSTORY_UPDATE_GOLDEN=1 in the environment it rewrites the file instead (read its
+// diff before committing it).
+void expectGolden(const std::string& name, const std::string& actual);
 
 struct GameRun {
   pid_t pid = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "puzzles/locks/GameLock58.h"
 
 namespace {
 
@@ -91,16 +94,19 @@ TEST_F(SampleContent, ChainsAndTheirParametersNameRowsThatExist) {
       case 111: case 112: EXPECT_TRUE(has("item", std::stoi(p1))) << p1; break;
       case 121: case 122: EXPECT_TRUE(has("SceneItem", std::stoi(p1))) << p1; break;
       case 131: case 132: case 135: case 136: case 141: EXPECT_TRUE(has("Scene", std::stoi(p1))) << p1; break;
+      case 133:
+        EXPECT_TRUE(has("Scene", std::stoi(p1)) && has("MiniGame", std::stoi(p1))) << "puzzle " << p1;
+        break;
       case 101: EXPECT_TRUE(has("Scene", std::stoi(p2))) << p2; break;
       case 134: EXPECT_TRUE(has("Scene", std::stoi(p3))) << p3; break;
       case 149: EXPECT_TRUE(has("SI-Function", std::stoi(p2))) << p2; break;
       default: break;
     }
   }
-  // Every command kind is used somewhere, except those that only work inside a puzzle (the puzzle
-  // command, the heads-up refresh of a puzzle's buttons, the picture-frame action and its guide).
-  for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 134, 135,
-                   136, 137, 141, 142, 144, 147, 148, 149})
+  // Every command kind is used somewhere, except those that only work inside a particular puzzle
+  // (the heads-up refresh of a puzzle's buttons, the picture-frame action and its guide).
+  for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 133, 134,
+                   135, 136, 137, 141, 142, 144, 147, 148, 149})
     EXPECT_TRUE(kinds.count(kind)) << "no chain uses command kind " << kind;
 
   for (const auto& [id, row] : table("SI-Interact")) {
@@ -193,10 +199,21 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
     for (const char* cell : {"beginning", "ending"})
       EXPECT_FALSE(templateFile(row.at(cell)).empty()) << "chapter " << id << " " << cell;
   }
-  // the sounds the program itself plays by name
+  // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change"})
+                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound})
     sound(name, "the program");
+  // the pictures the puzzles load by number from their own folders
+  struct Numbered {
+    const char* spriteDir;
+    int first, count;
+  };
+  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, 10}}) {
+    std::string folder = std::string("sprites/") + n.spriteDir;
+    std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (int i = 0; i < n.count; ++i)
+      EXPECT_TRUE(fs::exists(kSample / folder / (std::to_string(n.first + i) + ".png"))) << folder << " " << n.first + i;
+  }
 }
 
 // Finds a path of child names below a template node ("a/b").
@@ -265,6 +282,73 @@ TEST_F(SampleContent, PicturesNamedInTheSceneTemplatesExist) {
     walk(readJson(e.path()));
   }
   EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+// The ids the puzzles use by number: the story functions they run, the tasks they test or grant, the
+// hints, items, texts and scenes they name, and the id blocks of chapter 3's puzzle rooms (one
+// block per room, docs/puzzles.md). The sample's own ids of chapters 1 and 2 live in 7000-7999,
+// which none of them uses, so a puzzle added later never has to move them.
+struct IdRange {
+  int from, to;
+};
+struct ReservedIds {
+  const char* table;
+  std::vector<IdRange> ids;
+};
+const ReservedIds kPuzzleIds[] = {
+    {"SI-Function",
+     {{1002, 1004}, {1006, 1006}, {1009, 1010}, {1021, 1021}, {1023, 1023}, {1025, 1025}, {1027, 1027}, {1029, 1029},
+      {1031, 1031}, {1035, 1035}, {1038, 1038}, {1046, 1046}, {1048, 1048}, {1052, 1052}, {1055, 1055}, {1060, 1060},
+      {1066, 1066}, {1070, 1070}, {1085, 1088}, {1101, 1103}, {1106, 1111}, {3366, 3366},
+      {4100, 5599}}},  // the rooms' chains
+    {"Task",
+     {{1001, 1005}, {1008, 1009}, {1014, 1034}, {1085, 1085}, {2010, 2010}, {2013, 2013}, {2015, 2015}, {2024, 2024},
+      {2032, 2032}, {2137, 2137}, {3021, 3021}, {3028, 3029}, {3076, 3077}, {3100, 3101},
+      {3610, 3759}}},  // the rooms' tasks
+    {"Tip", {{15, 16}, {18, 18}, {114, 114}, {117, 117}, {123, 123}, {222, 246}, {290, 290}, {294, 296}, {303, 303},
+             {307, 309}, {315, 315}}},
+    {"item", {{2033, 2033}, {2037, 2039}, {2041, 2042}, {2053, 2054}}},
+    {"language", {{20064, 20065}, {20097, 20097}, {20104, 20104}, {20136, 20136}}},
+    {"Scene", {{223, 223}, {244, 245},
+               {301, 315}, {30101, 31599}}},  // the rooms and their puzzles
+};
+
+bool reserved(const std::string& table, int id) {
+  for (const ReservedIds& r : kPuzzleIds)
+    if (table == r.table)
+      for (const IdRange& range : r.ids)
+        if (id >= range.from && id <= range.to) return true;
+  return false;
+}
+
+// Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
+// number the puzzle runs or tests.
+bool chapterThreeRow(const std::string& table, int id) {
+  if (table == "SI-Function") return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction;
+  if (table == "Task") return id >= 3610 && id <= 3759;
+  if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
+  return false;
+}
+
+TEST_F(SampleContent, TheSamplesOwnIdsStayClearOfTheIdsThePuzzlesUse) {
+  for (const ReservedIds& r : kPuzzleIds) {
+    for (const auto& [id, row] : table(r.table)) {
+      if (chapterThreeRow(r.table, id)) continue;
+      EXPECT_FALSE(reserved(r.table, id)) << r.table << " " << id << " is an id a puzzle uses";
+    }
+  }
+  // the sample's own chains, tasks and items (chapters 1 and 2, and chapter 3 outside its rooms)
+  for (const char* t : {"SI-Function", "Task", "item"}) {
+    for (const auto& [id, row] : table(t)) {
+      if (chapterThreeRow(t, id)) continue;
+      if (std::string(t) == "item" && id == 1002) continue;  // the photo: the guide's step 14 puts item 1002 in the hand
+      EXPECT_TRUE(id >= 7000 && id <= 7999) << t << " " << id << " is outside the sample's own block";
+    }
+  }
+  // and the test itself notices a collision
+  EXPECT_TRUE(reserved("SI-Function", 1003));
+  EXPECT_TRUE(reserved("Task", 2137));
+  EXPECT_FALSE(reserved("Task", 7003));
 }
 
 }  // namespace

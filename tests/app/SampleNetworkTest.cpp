@@ -177,7 +177,7 @@ TEST_F(SampleNetwork, TheSecondChapterPackIsDownloadedAndVerifiedBeforeChapterTw
   EXPECT_THAT(run_->err, Not(HasSubstr("面板模板不存在")));
   EXPECT_THAT(run_->out, HasSubstr("Chapter_Effect"));
   EXPECT_THAT(run_->out, HasSubstr("  Scene201 [GameScene]\n"));
-  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 3000\n"));  // the hall's first lines
+  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 7500\n"));  // the hall's first lines
 }
 
 // The lines of the transcript from the first one that starts with `from` (all of it when absent).
@@ -192,7 +192,7 @@ TEST_F(SampleNetwork, TheStandInHostLogsThePlayerInAndChapterOneOpens) {
   EXPECT_THAT(run_->out, HasSubstr("\nrequest 1\n"));
   EXPECT_THAT(run_->out, HasSubstr("\"ndo_startgame\""));
   EXPECT_THAT(run_->out, HasSubstr("  Scene101 [GameScene]\n"));
-  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 1000\n"));
+  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 7000\n"));
 }
 
 TEST_F(SampleNetwork, AWatchedRewardedAdvertUnlocksTheHint) {
@@ -310,7 +310,7 @@ TEST_F(SampleNetworkChapterEnd, TheChapterEndDownloadsTheMissingPackBehindItsPro
   }
   EXPECT_THAT(run.err, Not(HasSubstr("面板模板不存在")));
   EXPECT_THAT(run.out, HasSubstr("  Scene201 [GameScene]\n"));
-  EXPECT_THAT(run.out, HasSubstr("Finish_Func 3000\n"));
+  EXPECT_THAT(run.out, HasSubstr("Finish_Func 7500\n"));
 }
 
 }  // namespace

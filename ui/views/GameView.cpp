@@ -176,9 +176,20 @@ void GameView::onInactiveSkipCheckButton() {
 void GameView::RefreshBtnState(int miniGameId) {
   const MiniGameData& row = JsonManager::Instance()->miniGameTable()->GetData(miniGameId);
   const GameData& save = SaveManager::currentData;
-  if (save.IsTasksAllFinished(Extension::ParseString2ListInt(row.finishTask))) {
+  IntList finishTask, startTask;
+  try {
+    finishTask = Extension::ParseString2ListInt(row.finishTask);
+    startTask = Extension::ParseString2ListInt(row.startTask);
+  } catch (const FormatError& e) {
+    // A row that does not read offers no buttons; the puzzle itself still opens and plays.
+    engine::log::error("MiniGame " + std::to_string(miniGameId) + ": " + e.what() + "; no puzzle buttons",
+                       gameObject()->path());
     hidePuzzleButtons();
-  } else if (save.IsTasksAllFinished(Extension::ParseString2ListInt(row.startTask))) {
+    return;
+  }
+  if (save.IsTasksAllFinished(finishTask)) {
+    hidePuzzleButtons();
+  } else if (save.IsTasksAllFinished(startTask)) {
     setStartShown(row.start == 1);
     setShown(btnReset, row.reset == 1);
     setShown(btnSkip, row.skip == 1);

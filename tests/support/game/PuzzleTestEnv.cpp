@@ -1,0 +1,118 @@
+#include "support/game/PuzzleTestEnv.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/EventCenter.h"
+#include "core/GameDataManager.h"
+#include "core/tables/JsonManager.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/registry.h"
+#include "publisher/GameSetting.h"
+#include "puzzles/PuzzleComponents.h"
+#include "story/StoryComponents.h"
+#include "story/scenes/GameScene.h"
+#include "ui/UIContent.h"
+#include "ui/UIManager.h"
+#include "ui/views/Tips.h"
+#include "support/game/GameState.h"
+
+namespace test {
+
+namespace {
+
+// Notes the toast's text in the recorder each time the toast is shown.
+class ToastNotes : public engine::Component {
+ public:
+  PuzzleRecorder* recorder = nullptr;
+
+ protected:
+  void onEnable() override {
+    Tips* tips = gameObject()->getComponent<Tips>();
+    engine::Text* label = tips ? tips->txt_content.get() : nullptr;
+    if (recorder && label) recorder->note("toast " + label->text);
+  }
+};
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+PuzzleTestEnv::PuzzleTestEnv() {
+  registerPuzzleComponents(engine::ComponentRegistry::global());
+  std::vector<std::pair<std::string, std::string>> templates;
+  for (const auto& [name, document] : sampleFiles("prefabs/scenes/cp2", ".prefab"))
+    templates.emplace_back("prefabs/scenes/cp2/" + name + ".prefab", document);
+  addArchive("prefabs/scenes/cp2", templates);
+  resetPublisherSdk();
+  world().createObject("GameSetting")->addComponent<GameSetting>()->appChannelType = GameSetting::ChannelType::Android;
+  host = std::make_shared<FakeHostActivity>(FakeHostConfig{});
+  HostActivity::SetCurrent(host);
+  GameDataManager::Instance()->loginType = LoginType::OshSDK;
+}
+
+PuzzleTestEnv::~PuzzleTestEnv() { resetPublisherSdk(); }
+
+void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows) {
+  std::string scenes = R"([{"index":301,"path":"Room301","type":0,"parent":0,"desc":"密室"})";
+  for (const PuzzleScene& p : puzzles)
+    scenes += ",{\"index\":" + std::to_string(p.sceneId) + ",\"path\":\"" + p.templateName +
+              "\",\"type\":2,\"parent\":301}";
+  table("Scene", scenes + "]");
+  table("MiniGame", miniGameRows);
+  table("language", R"([{"index":29949,"cn":"还缺少线索"}])");
+  loadTables();
+  root = makeInterfaceRoot();
+  StartStoryServices();
+  gameView = UIManager::OpenNormalPanel("GameView", UILayer::UIView);
+  // The toast exists from the start so that every showing of it is noted.
+  engine::GameObject* tips = UIManager::OpenNormalPanel("Tips", UILayer::UITip);
+  tips->addComponent<ToastNotes>()->recorder = &recorder;
+  tips->setActive(false);
+
+  room = world().createObject("Room301");
+  room->transform().anchorMin = {0, 0};
+  room->transform().anchorMax = {1, 1};
+  room->transform().sizeDelta = {0, 0};
+  root->AddPanel(room, UILayer::Scene);
+  room->addComponent<GameScene>()->Init(kRoomId);
+  UIManager::scenePanels[kRoomId] = room->handle();
+  AvgManager::Instance()->currentSceneId = kRoomId;
+  tick();
+  recorder.clear();
+}
+
+void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
+  const std::string folder = "sprites/" + lower(spriteDir);
+  std::vector<std::pair<std::string, std::string>> pictures;
+  for (const auto& [name, bytes] : sampleFiles(folder, ".png")) pictures.emplace_back(folder + "/" + name + ".png", bytes);
+  addArchive(folder, pictures);
+}
+
+void PuzzleTestEnv::enterPuzzle(int sceneId) {
+  EventCenter::Emit(CustomType::Enter_MiniGame, sceneId);
+  tick();
+}
+
+void PuzzleTestEnv::leave() {
+  EventCenter::Emit(CustomType::InActive_Near_Scene);
+  tick();
+}
+
+engine::GameObject* PuzzleTestEnv::puzzlePanel(int sceneId) { return UIManager::GetScenePanel(sceneId); }
+
+void PuzzleTestEnv::tapGameButton(const std::string& name) {
+  engine::GameObject* button = gameView ? gameView->find(name) : nullptr;
+  ASSERT_NE(button, nullptr) << "the game view has no " << name;
+  tapOn(*button);
+}
+
+bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {
+  engine::GameObject* button = gameView ? gameView->find(name) : nullptr;
+  return button && button->activeInHierarchy();
+}
+
+}  // namespace test

@@ -1,0 +1,81 @@
+#pragma once
+// A fresh world for puzzle tests: the interface-shell world of UiTestEnv (the real views: the game
+// view with its start, reset and skip buttons, the toast, the input masks), the story services (the
+// interpreter opens and closes puzzles, the task service records grants), every puzzle component
+// registered, the sample's puzzle templates (content/sample/prefabs/scenes/cp2), the publisher login
+// so that start and finish reports go out, and one recorder of bus events, uploads and toasts.
+//
+//   class Lock : public test::PuzzleTestEnv {};
+//   TEST_F(Lock, ...) {
+//     openRoom({{30101, "GameLock58"}}, R"([{"index":30101,"needTask":"3611","finishTask":"3612","skip":1}])");
+//     loadSamplePictures("Chapter1/screens/606");
+//     GameLock58* lock = enter<GameLock58>(30101);   // as the story opens it: Enter_MiniGame, one frame
+//     tapOn(*lock->btns[0]->gameObject());           // through the pointer
+//     tapGameButton("btnSkip");                      // the game view's button
+//     EXPECT_EQ(recorder.lines({CustomType::Finish_MiniGame}), ...);
+//   }
+//
+// The room is scene 301, a root panel on the scene layer that is the interpreter's open scene; each
+// puzzle is a child scene of it (type 2) whose path is its template. Tables the test set with
+// table() before openRoom stay, except "Scene" and "MiniGame"; the clue-missing text 29949 is added
+// to "language". Tasks are finished with SaveManager::currentData.FinishTask.
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "publisher/FakeHostActivity.h"
+#include "publisher/HostActivity.h"
+#include "story/AvgManager.h"
+#include "support/game/PuzzleRecorder.h"
+#include "support/game/UiTestEnv.h"
+
+class UIContent;
+
+namespace test {
+
+struct PuzzleScene {
+  int sceneId = 0;
+  std::string templateName;
+};
+
+class PuzzleTestEnv : public UiTestEnv {
+ protected:
+  static constexpr int kRoomId = 301;
+
+  PuzzleTestEnv();
+  ~PuzzleTestEnv() override;
+
+  // The tables (the room, the puzzles under it, their "MiniGame" rows), the interface root, the game
+  // view and the room's panel, shown.
+  void openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows);
+  // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
+  // resource layer as the archive the game loads them from.
+  static void loadSamplePictures(const std::string& spriteDir);
+  // Opens the puzzle as the story does (Enter_MiniGame) and runs one frame; its component, or null.
+  template <class Puzzle>
+  Puzzle* enter(int sceneId) {
+    enterPuzzle(sceneId);
+    return puzzlePanel(sceneId) ? puzzlePanel(sceneId)->getComponent<Puzzle>() : nullptr;
+  }
+  // Leaves it as the return button does (InActive_Near_Scene) and runs one frame.
+  void leave();
+  // Taps a button of the game view ("btnSkip", "btnReset", "btnStart") through the pointer.
+  void tapGameButton(const std::string& name);
+  // Whether the game view shows that button.
+  bool gameButtonShown(const std::string& name) const;
+  // The puzzle's panel once it was opened, or null.
+  static engine::GameObject* puzzlePanel(int sceneId);
+
+  UIContent* root = nullptr;
+  engine::GameObject* room = nullptr;
+  engine::GameObject* gameView = nullptr;
+  // The desktop stand-in of the publisher host (Android channel): the analytics reach it.
+  std::shared_ptr<FakeHostActivity> host;
+  PuzzleRecorder recorder;
+
+ private:
+  void enterPuzzle(int sceneId);
+  ScopedHostActivity scopedHost_{nullptr};
+};
+
+}  // namespace test
