@@ -1,7 +1,7 @@
 #pragma once
 // The puzzles' rules give some positions, distances and speeds in the world units of a camera that
 // showed the portrait screen about 45 units wide; this engine's world units are canvas units (the
-// 1080 x 1920 reference canvas, docs/ui.md). One world unit of the rules is kPartWorldUnit canvas
+// 1080 x 1920 reference canvas, docs/ui.md). One world unit of the rules is kRuleWorldUnit canvas
 // units, the same for every puzzle, chosen so that the rules' own figures play by hand:
 //   - a leaf that drifts within ±22 world units spans 44 × 24 = 1056 of the canvas's 1080 width;
 //   - a tangram shape snaps from 2.5 world units, 60 canvas units: about a fingertip;
@@ -12,7 +12,7 @@
 // engine takes canvas units at kPhysicsUnitsPerMetre per metre). Never convert local positions, rect
 // sizes or anything a template states: those are canvas units already. Each puzzle says in a comment
 // which of its numbers are world units.
-inline constexpr float kPartWorldUnit = 24.0f;
+inline constexpr float kRuleWorldUnit = 24.0f;
 
 // A distance, speed or coordinate given in the rules' world units, in canvas units.
-constexpr float PartWorld(float partUnits) { return partUnits * kPartWorldUnit; }
+constexpr float RuleWorld(float ruleUnits) { return ruleUnits * kRuleWorldUnit; }
