@@ -19,7 +19,7 @@
 
 #include "core/Singleton.h"
 #include "engine/core/routine.h"
-#include "publisher/OshSDKEventID.h"
+#include "core/OshSDKEventID.h"
 
 class OshsdkUtil : public Singleton<OshsdkUtil> {
  public:
