@@ -58,6 +58,8 @@ void LoginView::subscribe(bool on) {
 
 void LoginView::awake() {
   findParts();
+  // Without an address the more-games button would do nothing: it is not offered.
+  SetShown(btnGameMore, !gameMoreUrl.empty());
   if (engine::Button* b = ageTipBtn.get()) b->onClick.addListener([this] { SetShown(ageTip, true); });
   SetShown(btnLogin, false);
   if (engine::Button* b = btnLogin.get()) b->onClick.addListener([this] { LoginGame(); });
