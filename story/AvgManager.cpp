@@ -329,13 +329,13 @@ void AvgManager::EnterNextChapter() {
   GameData& save = SaveManager::currentData;
   save.chapterId += 1;
   save.currentChapterFinish = 0;
-  save.sceneId = JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene;
+  save.SetSceneId(JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene);
 }
 
 void AvgManager::OpenFirstScene() {
   GameData& save = SaveManager::currentData;
   if (save.chapterId != save.GetSceneId() / 100)
-    save.sceneId = JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene;
+    save.SetSceneId(JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene);
   InitPanel();
   if (save.chapterId == 1) UIManager::OpenNormalPanel("GuideView", UILayer::UIGuide, {});
   currentSceneId = save.GetSceneId();
