@@ -3,7 +3,7 @@
 #include "core/GameDataManager.h"
 #include "core/LayerHooks.h"
 #include "core/SaveManager.h"
-#include "core/tables/JsonManager.h"
+#include "core/tables/LanguageText.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
@@ -107,7 +107,7 @@ void OshsdkUtil::ShowRewardAD(Action _act) {
     return;
   }
   if (!sdk->IsVideoFlag()) {
-    ShowPublisherTip(JsonManager::Instance()->languageTable()->GetData(kNoVideoTextId).cn);
+    ShowPublisherTip(LanguageText(kNoVideoTextId));
     return;
   }
   SaveManager::currentData.SetADLastWatch();
