@@ -12,6 +12,7 @@
 #include "story/AvgManager.h"
 #include "ui/UIManager.h"
 #include "ui/views/LoadTipsViewType.h"
+#include "ui/views/SettingView.h"
 #include "ui/views/ViewParts.h"
 
 void LoginView::reflect(engine::Reflector& r) {
@@ -282,7 +283,7 @@ void LoginView::LoginGame() {
 
 void LoginView::OpenSettingView() {
   EventCenter::Emit(CustomType::Play_EffectSound, std::string("Setting_UI2"));
-  UIManager::OpenNormalPanel("SettingView", UILayer::UITip, {true});
+  UIManager::OpenNormalPanel(SettingView::PanelName(), UILayer::UITip, {true});
 }
 
 void LoginView::OnBtnGameMoreClick() {
