@@ -153,6 +153,7 @@ void GameDataManager::ClearTempData() {
   tempPrompts.clear();
   tempItems.clear();
   tempFirstFunctions.clear();
+  tempSceneId = 0;
 }
 
 // ---------------------------------------------------------------- saving
@@ -167,6 +168,7 @@ void GameDataManager::SaveData(bool saveTasks, bool saveScenes) {
     data.PromptsAddRange(tempPrompts);
     data.BagListAddRange(tempItems);
     data.FirstFunctionsAddRange(tempFirstFunctions);
+    if (tempSceneId != 0) data.sceneId = tempSceneId;
     ClearTempData();
   }
   SaveStruct snapshot{std::make_shared<const GameData>(GameData::DeepCopy(data)), SaveManager::Generation()};

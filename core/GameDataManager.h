@@ -56,6 +56,9 @@ class GameDataManager : public Singleton<GameDataManager> {
   // Scene items' first-time functions whose chains started since the last merge, each once; merged
   // into sceneItemfirstFunction with the tasks, dropped with them (a return to the login screen).
   std::vector<int> tempFirstFunctions;
+  // The scene a scene change moved to since the last merge, 0 for none; merged into sceneId with the
+  // tasks, dropped with them.
+  int tempSceneId = 0;
   std::deque<SaveStruct> saveQueue;  // guarded by SaveManager::Lock()
   bool userLoginTag = false;
 

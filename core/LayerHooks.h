@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "publisher/OshSDKEventID.h"
-#include "ui/UILayer.h"
+#include "core/OshSDKEventID.h"
+#include "core/UILayer.h"
 
 namespace engine {
 class GameObject;

@@ -5,6 +5,7 @@
 #include "core/LayerHooks.h"
 #include "core/Utils.h"
 #include "core/tables/JsonManager.h"
+#include "core/tables/LanguageText.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/ui/registry.h"
@@ -116,7 +117,7 @@ void UIManager::ShowTip(const std::string& content) {
 }
 
 void UIManager::ShowClueNotFoundTip() {
-  ShowTip(JsonManager::Instance()->languageTable()->GetData(kClueNotFoundTextId).cn);
+  ShowTip(LanguageText(kClueNotFoundTextId));
 }
 
 void UIManager::ShowGameOver() {

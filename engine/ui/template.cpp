@@ -214,6 +214,40 @@ std::string treePath(const GameObject& root, const GameObject& o) {
   return path;
 }
 
+// ---- nesting ----
+
+// The templates being instantiated further up this thread's call chain, outermost first. A component
+// that wakes inside an instantiation may instantiate again (a view filling its slots); the chain
+// lets a template that contains itself, directly or through others, fail instead of recursing.
+thread_local std::vector<const Template*> t_instantiating;
+
+bool sameTemplate(const Template& a, const Template& b) {
+  return &a == &b || (!a.name().empty() && a.name() == b.name());
+}
+
+std::string chainText(const Template& next) {
+  std::string text;
+  for (const Template* t : t_instantiating) text += "'" + t->name() + "' > ";
+  return text + "'" + next.name() + "'";
+}
+
+// Enters `source` into the chain for the life of the guard; throws TemplateError when it is already
+// in it or the chain would grow beyond kMaxTemplateNesting.
+class NestingGuard {
+ public:
+  explicit NestingGuard(const Template& source) {
+    for (const Template* t : t_instantiating)
+      if (sameTemplate(*t, source)) throw TemplateError("template '" + source.name() + "' contains itself: " + chainText(source));
+    if (t_instantiating.size() >= kMaxTemplateNesting)
+      throw TemplateError("template '" + source.name() + "': nested deeper than " + std::to_string(kMaxTemplateNesting) +
+                          " templates: " + chainText(source));
+    t_instantiating.push_back(&source);
+  }
+  ~NestingGuard() { t_instantiating.pop_back(); }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 // ---- clones ----
 
 struct ClonedComponent {
@@ -336,6 +370,8 @@ Json Template::toJson() const { return nodeJson(root_); }
 // ---- instantiate / clone ----
 
 GameObject* instantiate(const Template& source, GameObject* parent, const InstantiateOptions& options) {
+  // Held until the copy has woken: its components' awake and onEnable run inside this call.
+  NestingGuard nesting(source);
   const ComponentRegistry& registry = registryOf(options);
   checkTypes(source.root(), source.root().name, registry, source.name());
   World& world = options.world ? *options.world : parent ? parent->world() : World::current();

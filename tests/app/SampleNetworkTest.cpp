@@ -190,6 +190,9 @@ TEST_F(SampleNetwork, TheStandInHostLogsThePlayerInAndChapterOneOpens) {
   // the login button appears only once the host has answered the login request
   EXPECT_THAT(run_->out, HasSubstr("LoginView [Image,LoginView]\n  title [Text]\n  btn_login [Image,Button]\n"));
   EXPECT_THAT(run_->out, HasSubstr("\nrequest 1\n"));
+  // The launch's first analytics event, raised before the host was there, reaches it first.
+  const std::string requests = after(run_->out, "request ");
+  EXPECT_EQ(requests.substr(0, requests.find('\n')), R"(request 20 {"eventId":"ndo_firststart","data":{"ndo_firststart":"0"}})");
   EXPECT_THAT(run_->out, HasSubstr("\"ndo_startgame\""));
   EXPECT_THAT(run_->out, HasSubstr("  Scene101 [GameScene]\n"));
   EXPECT_THAT(run_->out, HasSubstr("Finish_Func 7000\n"));

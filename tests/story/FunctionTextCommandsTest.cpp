@@ -184,6 +184,28 @@ TEST_F(TextCommands, AGuideStepWithoutItsOverlayDoesNotHoldTheStory) {
   }
 }
 
+// The last step closes the overlay; a guide row after it has no hand anyone could tap.
+TEST_F(TextCommands, AGuideStepAfterTheOverlayClosedDoesNotHoldTheStory) {
+  table("SI-Function", R"([{"index":1,"function":108,"para1":"15","para2":"0","para3":"0","next":2},
+                           {"index":2,"function":108,"para1":"16","para2":"0","para3":"0","next":3},
+                           {"index":3,"function":103,"para1":"1"}])");
+  table("language", R"([{"index":1,"cn":"甲"},{"index":29914,"cn":"最后一步"}])");
+  loadTables();
+  engine::GameObject* view = UIManager::GetNormalPanel("GuideView");
+  GuideManager* guide = view->addComponent<GuideManager>();
+  view->setActive(true);
+
+  start(1);
+  runFor(1);
+  EXPECT_EQ(trace.lines({CustomType::Guide}), (Lines{"Guide 15 0"}));
+  guide->ExcuteGuideStep();  // the player taps the hand of the last step
+  EXPECT_FALSE(view->activeSelf());
+  ASSERT_TRUE(runChains(1, 2));
+  EXPECT_EQ(trace.lines({CustomType::Guide}), (Lines{"Guide 15 0", "Guide 16 0"}));
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].text, "甲");
+}
+
 TEST_F(TextCommands, ThePictureFrameGuideOpensItsViewInEveryLanguage) {
   table("SI-Function", R"([{"index":1,"function":146,"para1":"2","para2":"0"},{"index":2,"function":146,"para1":"3","para2":"77"}])");
   loadTables();

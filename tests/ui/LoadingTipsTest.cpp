@@ -102,6 +102,20 @@ TEST_F(Dialog, StoreAddressesThatAreNotHttpsAreRefused) {
   }
 }
 
+TEST_F(Dialog, AStorePageTheBrowserFailsToOpenShowsTheSameToastAsARefusedAddress) {
+  browser.failOpening(true);
+  ResourcesManager::_appVerUpdate.appStoreUrl = "https://store.example/app?token=secret";
+  open(LoadTipsViewType::StoreUpdate, 0);
+  engine::LogCapture log;
+  tapPart(dialog(), "bg/btn_redM");
+  EXPECT_EQ(browser.requested(), (std::vector<std::string>{"https://store.example/app?token=secret"}));
+  EXPECT_TRUE(browser.opened().empty());
+  EXPECT_EQ(toast(), "T29921");
+  EXPECT_TRUE(log.contains("商店地址打开失败: https://store.example/app", engine::LogLevel::Warning));
+  EXPECT_FALSE(log.contains("secret"));
+  EXPECT_TRUE(dialog()->activeSelf());
+}
+
 TEST_F(Dialog, StoreUpdateWithoutAnyAddressShowsTheToast) {
   ResourcesManager::_appVerUpdate.appStoreUrl = "";
   open(LoadTipsViewType::StoreUpdate, 0);

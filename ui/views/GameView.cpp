@@ -15,6 +15,7 @@
 #include "story/AvgManager.h"
 #include "story/scenes/MiniGameBase.h"
 #include "ui/UIManager.h"
+#include "ui/views/SettingView.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void GameView::bindButtons() {
   bind(btnStart, [this] { OnBtnStartClick(); });
   bind(btnSetting, [] {
     EventCenter::Emit(CustomType::Play_EffectSound, std::string(kButtonSound));
-    UIManager::OpenNormalPanel("SettingView", UILayer::UITip, {false});
+    UIManager::OpenNormalPanel(SettingView::PanelName(), UILayer::UITip, {false});
   });
   bind(btnGameRule, [this] { OnGameRuleClick(); });
   bind(btnCheck, [] { EventCenter::Emit(CustomType::CheckPaper); });

@@ -156,7 +156,9 @@ bool LoadingTips::OpenStorePage(const std::string& url) {
     return false;
   }
   if (auto s = engine::browser().open(url); !s) {
+    // The player learns of it as of an address that was refused.
     engine::log::warning("商店地址打开失败: " + WithoutQuery(url));
+    UIManager::ShowTip(LanguageText(kNoStoreAddressTextId));
     return false;
   }
   return true;

@@ -48,7 +48,8 @@ class LoadingTips : public ViewBase {
   void DownloadRetry();
   void OnCloseBtnClick();
 
-  // Opens a store page from a server document: https only. False (toast 29921, warning) otherwise.
+  // Opens a store page from a server document: https only. False (toast 29921, warning) for an
+  // address that is not https and for one the browser fails to open.
   static bool OpenStorePage(const std::string& url);
   // The address without its query and fragment, for log lines.
   static std::string WithoutQuery(const std::string& url);

@@ -12,6 +12,7 @@
 #include "story/AvgManager.h"
 #include "ui/UIManager.h"
 #include "ui/views/LoadTipsViewType.h"
+#include "ui/views/SettingView.h"
 #include "ui/views/ViewParts.h"
 
 void LoginView::reflect(engine::Reflector& r) {
@@ -55,6 +56,8 @@ void LoginView::subscribe(bool on) {
 
 void LoginView::awake() {
   findParts();
+  // Without an address the more-games button would do nothing: it is not offered.
+  SetShown(btnGameMore, !gameMoreUrl.empty());
   if (engine::Button* b = ageTipBtn.get()) b->onClick.addListener([this] { SetShown(ageTip, true); });
   SetShown(btnLogin, false);
   if (engine::Button* b = btnLogin.get()) b->onClick.addListener([this] { LoginGame(); });
@@ -277,7 +280,7 @@ void LoginView::LoginGame() {
 
 void LoginView::OpenSettingView() {
   EventCenter::Emit(CustomType::Play_EffectSound, std::string("Setting_UI2"));
-  UIManager::OpenNormalPanel("SettingView", UILayer::UITip, {true});
+  UIManager::OpenNormalPanel(SettingView::PanelName(), UILayer::UITip, {true});
 }
 
 void LoginView::OnBtnGameMoreClick() {

@@ -39,7 +39,7 @@ class LoginView : public ViewBase {
   // ---- set in the template
   engine::Handle<engine::GameObject> loadingSlider;     // the bar's object ("Slider")
   engine::Handle<engine::Text> loadinDesc;              // the bar's label ("SliderText")
-  engine::Handle<engine::GameObject> btnGameMore;       // its click calls OnBtnGameMoreClick
+  engine::Handle<engine::GameObject> btnGameMore;       // its click calls OnBtnGameMoreClick; hidden without gameMoreUrl
   // ---- configuration of the build, set in the template
   std::string iosPackageId;       // with this application identifier the login button shows at once
   std::string gameMoreUrl;        // the publisher's developer page of the app store
