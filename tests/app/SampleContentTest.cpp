@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/arrangement/GameWall.h"
 #include "puzzles/locks/GameLock58.h"
 
 namespace {
@@ -201,7 +202,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound})
+                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
