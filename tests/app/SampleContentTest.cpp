@@ -209,7 +209,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, 10}}) {
+  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures}}) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)

@@ -221,15 +221,18 @@ TEST_F(Wall, TheFifteenthSwipeFinishesTheWallOnceWithoutLeaving) {
   GameWall* wall = open();
   SaveManager::currentData.FinishTask(3614);
   int n = 0;
+  float before = 0;
   for (const Swipe& s : kSolution) {
     if (++n == 15) {
       EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u) << "the first fourteen alone finish nothing";
       recorder.clear();
+      before = block(wall, 7)->transform().localPosition.y;
     }
     swipeBlock(wall, s.id, s.direction);
   }
   EXPECT_TRUE(wall->isWin);
   EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 1u) << "the three cells of block 7 are one slide";
+  EXPECT_NEAR(block(wall, 7)->transform().localPosition.y - before, 348, 0.01);
   EXPECT_EQ(finishLines(), (Lines{"analytics ndo_startminigame Game_Wall", "analytics ndo_finishminigame Game_Wall",
                                   "Finish_Tasks [3615]", "Finish_MiniGame 30102", "Save_Data true false"}));
   EXPECT_TRUE(recorder.logged("游戏成功！"));
