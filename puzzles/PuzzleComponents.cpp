@@ -1,10 +1,16 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/arrangement/GameWall.h"
+#include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/locks/GameLock58.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
+
+  // puzzles/arrangement/
+  registry.add<GameWall>("GameWall");
+  registry.add<GameWallItem>("GameWallItem");
 }

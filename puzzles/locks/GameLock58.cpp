@@ -23,17 +23,19 @@ void GameLock58::awake() {
   }
   for (size_t i = 0; i < games.size(); ++i) {
     const std::string where = "games[" + std::to_string(i) + "]";
-    wheelImages_.push_back(RequireComponent<engine::Image>(RequireObject(games[i], where), where));
+    engine::Image* image = RequireComponent<engine::Image>(RequireObject(games[i], where), where);
+    wheelImages_.push_back(image ? image->handleAs<engine::Image>() : engine::Handle<engine::Image>());
     if (!btns[i].get()) RejectTemplate("btns[" + std::to_string(i) + "]", "no Button");
   }
   if (inert()) return;
-  sprites_ = LoadPicturesByNumber(spriteDir, kFirstPicture, 10, gameObject());
+  sprites_ = LoadPicturesByNumber(spriteDir, kFirstPicture, kPictures, gameObject());
   ShowDigits();
 }
 
 void GameLock58::start() {
   if (inert()) return;
-  for (size_t i = 0; i < btns.size(); ++i) btns[i]->onClick.addListener([this, i] { StepWheel(i); });
+  for (size_t i = 0; i < btns.size(); ++i)
+    if (engine::Button* button = btns[i].get()) button->onClick.addListener([this, i] { StepWheel(i); });
 }
 
 void GameLock58::StepWheel(size_t wheel) {
@@ -75,7 +77,8 @@ void GameLock58::Skip() {
 
 void GameLock58::ShowDigits() {
   for (size_t i = 0; i < wheelImages_.size(); ++i) {
-    engine::Image* image = wheelImages_[i];
+    engine::Image* image = wheelImages_[i].get();
+    if (!image) continue;
     const size_t digit = static_cast<size_t>(rules.location[i]);
     image->sprite = digit < sprites_.size() ? sprites_[digit] : nullptr;
     // A missing picture leaves its wheel empty rather than a blank plate.

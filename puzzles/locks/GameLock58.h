@@ -37,6 +37,7 @@ class GameLock58 : public PuzzleGame {
  public:
   static constexpr const char* spriteDir = "Chapter1/screens/606";
   static constexpr int kFirstPicture = 60691;  // digit d is picture 60691 + d
+  static constexpr int kPictures = 10;
   static constexpr int kStoryFunction = 1107;
   static constexpr const char* kStepSound = "Metal_lock";
 
@@ -71,6 +72,6 @@ class GameLock58 : public PuzzleGame {
  private:
   void ShowDigits();
 
-  std::vector<engine::SpritePtr> sprites_;     // index = digit
-  std::vector<engine::Image*> wheelImages_;   // on the panel's own objects, alive as long as it is
+  std::vector<engine::SpritePtr> sprites_;                 // index = digit
+  std::vector<engine::Handle<engine::Image>> wheelImages_;  // the image of each wheel, in order
 };

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/arrangement/GameWall.h"
 #include "puzzles/locks/GameLock58.h"
 
 namespace {
@@ -201,14 +202,14 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound})
+                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, 10}}) {
+  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures}}) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)

@@ -2,7 +2,8 @@
 // sample content, twice on one data folder. The first launch goes from the pre-login screen through
 // all of chapter 1 (its guide, scene items, an item used on a scene item, typed and skipped lines,
 // near scenes opened and closed, hints unlocked) into chapter 2 and quits; the second resumes in the
-// saved chapter and scene, plays to the end of chapter 2 and into chapter 3's first room.
+// saved chapter and scene, plays to the end of chapter 2 and through chapter 3's room (its lock and
+// its sliding wall) to the end of the story.
 //
 // Each transcript (--trace-events plus the scripts' dumps) is compared with a checked-in golden file
 // with the save dumps taken out; those are checked field by field instead, together with what must
@@ -197,12 +198,15 @@ TEST_F(SamplePlaythrough, StoryChainsEndInTheOrderThePlayerStartedThem) {
               }));
   EXPECT_THAT(eventArgs(second_->out, "Finish_Func"),
               ElementsAre("7550", "7570", "7600", "7580", "7590", "7620",  // chapter 2 to its end
-                          "4100", "4110"));                                // chapter 3: the room, the note
+                          "4100", "4110",                                  // chapter 3: the room, the note
+                          "4120", "1107",                                  // the lock and its story function
+                          "4140", "4130",                                  // the crack, the wall
+                          "4190"));                                        // the exit and the story's end
 }
 
 TEST_F(SamplePlaythrough, SaveRequestsAreCountedAndNoneComesFromLookingOnly) {
   EXPECT_EQ(eventArgs(first_->out, "Save_Data").size(), 23u);
-  EXPECT_EQ(eventArgs(second_->out, "Save_Data").size(), 9u);
+  EXPECT_EQ(eventArgs(second_->out, "Save_Data").size(), 15u);
   // Looking at the folding screen ends in a NoSave row: that chain asks for no save.
   const std::vector<std::string> lines = linesOf(first_->out);
   auto screen = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -267,16 +271,19 @@ TEST_F(SamplePlaythrough, TheSecondLaunchResumesWithTheBagTasksAndHintsAsTheyWer
   EXPECT_EQ(firstShown.front(), "202");  // the only scene change is the one the corridor makes
 }
 
-TEST_F(SamplePlaythrough, ChapterTwoEndsIntoChapterThreesFirstRoom) {
+TEST_F(SamplePlaythrough, TheStoryEndsAfterChapterThreesRoomBackAtTheLoginScreenWithEverythingDone) {
   const GameData last = parseSave(split(second_->out).saves.at(1));
   EXPECT_EQ(last.chapterId, 3);
   EXPECT_EQ(last.sceneId, 301);
-  EXPECT_EQ(last.currentChapterFinish, 0);
+  EXPECT_EQ(last.currentChapterFinish, 1);
   EXPECT_THAT(last.beginningAnimation, testing::Contains(3));
-  EXPECT_THAT(last.finishTask, testing::IsSupersetOf({7101, 7102, 7103, 7105, 7106, 7107, 3610, 3611}));
+  EXPECT_THAT(last.finishTask,
+              testing::IsSupersetOf({7101, 7102, 7103, 7105, 7106, 7107, 3610, 3611, 3612, 3613, 3614, 3615}));
   EXPECT_THAT(last.finishTips, testing::IsSupersetOf({11, 12, 13, 21}));
   EXPECT_TRUE(last.bagList.empty());
   EXPECT_THAT(second_->out, HasSubstr("  Scene301 [GameScene]\n"));
+  EXPECT_THAT(eventArgs(second_->out, "Finish_MiniGame"), ElementsAre("30101", "30102"));  // each puzzle once
+  EXPECT_THAT(second_->out, HasSubstr("  LoginView [Image,LoginView]\n"));
   EXPECT_EQ(GameDataToXml(parseSave(*savedAfterSecond_)), GameDataToXml(last));
   // the lamp's music follows the lamp
   EXPECT_THAT(eventArgs(second_->out, "Play_BgmSound"), testing::Contains("\"BGM-LampLit\""));

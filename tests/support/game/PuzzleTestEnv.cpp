@@ -6,6 +6,7 @@
 #include "core/EventCenter.h"
 #include "core/GameDataManager.h"
 #include "core/tables/JsonManager.h"
+#include "engine/core/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
@@ -94,6 +95,17 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
 
 void PuzzleTestEnv::enterPuzzle(int sceneId) {
   EventCenter::Emit(CustomType::Enter_MiniGame, sceneId);
+  tick();
+}
+
+void PuzzleTestEnv::swipe(const engine::GameObject& object, engine::Vec2 delta) {
+  auto& input = world().system<engine::Input>();
+  const engine::Vec2 from = screenCentre(object);
+  input.injectPointerDown(from);
+  tick();
+  input.injectPointerMove(from + delta * 0.5f);
+  tick();
+  input.injectPointerUp(from + delta);
   tick();
 }
 

@@ -12,6 +12,7 @@
 //     GameLock58* lock = enter<GameLock58>(30101);   // as the story opens it: Enter_MiniGame, one frame
 //     tapOn(*lock->btns[0]->gameObject());           // through the pointer
 //     tapGameButton("btnSkip");                      // the game view's button
+//     swipe(*block, {-60, 0});                       // down, move, up: a frame each
 //     EXPECT_EQ(recorder.lines({CustomType::Finish_MiniGame}), ...);
 //   }
 //
@@ -57,6 +58,9 @@ class PuzzleTestEnv : public UiTestEnv {
     enterPuzzle(sceneId);
     return puzzlePanel(sceneId) ? puzzlePanel(sceneId)->getComponent<Puzzle>() : nullptr;
   }
+  // A swipe through the pointer: down at the object's centre, a move halfway, up at the centre plus
+  // `delta` (screen pixels, y up), a frame each.
+  void swipe(const engine::GameObject& object, engine::Vec2 delta);
   // Leaves it as the return button does (InActive_Near_Scene) and runs one frame.
   void leave();
   // Taps a button of the game view ("btnSkip", "btnReset", "btnStart") through the pointer.
