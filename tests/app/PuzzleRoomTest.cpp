@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct Room {
   int scene;                  // the room's scene, where the save puts the player
   std::vector<int> finished;  // the tasks done in that save
 };
+
+// Names the room in test listings instead of the parameter's bytes.
+void PrintTo(const Room& room, std::ostream* os) { *os << room.name; }
 
 // A puzzle finished once is done for the story (its scene item goes), so a room whose puzzles are
 // both solved and skipped in its cases takes a second launch for the skips.
