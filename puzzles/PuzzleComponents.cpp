@@ -2,9 +2,12 @@
 
 #include "engine/ui/registry.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/DollMouth.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
+  // puzzles/sequence/
+  registry.add<DollMouth>("DollMouth");
 }

@@ -247,6 +247,10 @@ SOUNDS = {
     "sound/cp2/Metal_lock.mp3": lambda: tone([G5, D5], 0.15, 0.3),
     "sound/cp2/Minigame-MoveStone.mp3": lambda: noise_burst(0.5, 0.25),
 }
+# room 315's puzzles: the needle, the shrine's bird calls, the gas-room wheel, the spring pins, the flowers
+SOUNDS.update({
+    "sound/cp2/Fengzhen.mp3": lambda: tone([E5, G5], 0.2, 0.25),
+})
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
                     (50008, A4), (50009, A4)):

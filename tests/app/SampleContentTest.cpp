@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/DollMouth.h"
 
 namespace {
 
@@ -201,7 +202,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound})
+                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound,
+                           DollMouth::kSewSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {

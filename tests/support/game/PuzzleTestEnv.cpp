@@ -110,6 +110,13 @@ void PuzzleTestEnv::tapGameButton(const std::string& name) {
   tapOn(*button);
 }
 
+std::vector<std::string> PuzzleTestEnv::puzzleLines(std::initializer_list<CustomType> ids) const {
+  std::vector<std::string> out;
+  for (std::string& line : recorder.lines(ids))
+    if (line != "Save_Data false false") out.push_back(std::move(line));
+  return out;
+}
+
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {
   engine::GameObject* button = gameView ? gameView->find(name) : nullptr;
   return button && button->activeInHierarchy();
