@@ -3,6 +3,7 @@
 #include "engine/ui/registry.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
+#include "puzzles/sequence/FoKanSnake.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -10,4 +11,5 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
+  registry.add<FoKanSnake>("FoKanSnake");
 }

@@ -251,6 +251,9 @@ SOUNDS = {
 SOUNDS.update({
     "sound/cp2/Fengzhen.mp3": lambda: tone([E5, G5], 0.2, 0.25),
 })
+# bird call n: a chirp of n short notes
+for n in range(1, 8):
+    SOUNDS["sound/cp2/Bird%d.mp3" % n] = (lambda n=n: tone([G5 if i % 2 == 0 else E5 for i in range(n)], 0.1 * n, 0.25))
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
                     (50008, A4), (50009, A4)):

@@ -20,6 +20,7 @@
 
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
+#include "puzzles/sequence/FoKanSnake.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound,
                            DollMouth::kSewSound})
     sound(name, "the program");
+  for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
