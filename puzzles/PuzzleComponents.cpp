@@ -1,12 +1,15 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/action/GameSpringLock.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
+  // puzzles/action/
+  registry.add<GameSpringLock>("GameSpringLock");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/

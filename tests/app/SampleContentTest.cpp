@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/action/GameSpringLock.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -204,7 +205,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound,
-                           DollMouth::kSewSound})
+                           DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound})
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
@@ -212,7 +213,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, 10}}) {
+  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, 10},
+                            Numbered{GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4}}) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)

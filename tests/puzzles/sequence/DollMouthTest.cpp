@@ -195,12 +195,7 @@ TEST_F(Doll, ABrokenTemplateIsNamedAndTheDollIgnoresEveryTap) {
   ASSERT_NE(doll, nullptr);
   EXPECT_TRUE(recorder.logged("BrokenDoll template, \"img_pinhole_0\": no such object; the puzzle ignores input"));
   EXPECT_TRUE(doll->inert());
-  tapOn(*doll->gameObject()->find("btn_0"));
-  EventCenter::Emit(CustomType::Skip_MiniGame);
-  runFor(0.6);
-  EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
-  EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
-  EXPECT_TRUE(recorder.analytics().empty());
+  expectIgnoresInput(*doll->gameObject()->find("btn_0"), 0.6);
 }
 
 }  // namespace

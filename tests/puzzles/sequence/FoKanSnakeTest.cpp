@@ -156,11 +156,7 @@ TEST_F(Shrine, ABrokenTemplateIsNamedAndTheShrineIgnoresEveryPress) {
   FoKanSnake* shrine = open("BrokenShrine");
   ASSERT_NE(shrine, nullptr);
   EXPECT_TRUE(recorder.logged("BrokenShrine template, buttonsList: seven call buttons are needed; the puzzle ignores input"));
-  tapOn(*shrine->gameObject()->find("b0"));
-  EventCenter::Emit(CustomType::Skip_MiniGame);
-  runFor(0.2);
-  EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
-  EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
+  expectIgnoresInput(*shrine->gameObject()->find("b0"), 0.2);
 }
 
 }  // namespace

@@ -117,6 +117,15 @@ std::vector<std::string> PuzzleTestEnv::puzzleLines(std::initializer_list<Custom
   return out;
 }
 
+void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double seconds) {
+  tapOn(tapped);
+  EventCenter::Emit(CustomType::Skip_MiniGame);
+  runFor(seconds);
+  EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
+  EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
+  EXPECT_TRUE(recorder.analytics().empty());
+}
+
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {
   engine::GameObject* button = gameView ? gameView->find(name) : nullptr;
   return button && button->activeInHierarchy();
