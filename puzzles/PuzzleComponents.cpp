@@ -2,6 +2,7 @@
 
 #include "engine/ui/registry.h"
 #include "puzzles/action/GameSpringLock.h"
+#include "puzzles/action/GasRoom.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -10,6 +11,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
   // puzzles/action/
   registry.add<GameSpringLock>("GameSpringLock");
+  registry.add<GasRoom>("GasRoom");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/

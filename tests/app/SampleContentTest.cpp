@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "puzzles/action/GameSpringLock.h"
+#include "puzzles/action/GasRoom.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -205,7 +206,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound,
-                           DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound})
+                           DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
+                           GasRoom::kWheelSound})
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
