@@ -3,6 +3,7 @@
 #include "engine/ui/registry.h"
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
+#include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -12,6 +13,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/action/
   registry.add<GameSpringLock>("GameSpringLock");
   registry.add<GasRoom>("GasRoom");
+  registry.add<NewChasingButterfly>("NewChasingButterfly");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/

@@ -276,6 +276,8 @@ SOUNDS.update({
     "sound/cp2/Minigame-spring.mp3": lambda: tone([C5, G4], 0.3, 0.25),
     "sound/cp2/Open_wooden_door.mp3": lambda: noise_burst(0.6, 0.2),
     "sound/cp2/CangMen.mp3": lambda: noise_burst(1.0, 0.15),
+    "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
+    "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

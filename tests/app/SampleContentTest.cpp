@@ -20,6 +20,7 @@
 
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
+#include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -207,7 +208,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound,
                            DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
-                           GasRoom::kWheelSound})
+                           GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound})
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
