@@ -1,6 +1,7 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/action/ChasingButterfly.h"
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
@@ -11,6 +12,7 @@
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
   // puzzles/action/
+  registry.add<ChasingButterfly>("ChasingButterfly");
   registry.add<GameSpringLock>("GameSpringLock");
   registry.add<GasRoom>("GasRoom");
   registry.add<NewChasingButterfly>("NewChasingButterfly");
