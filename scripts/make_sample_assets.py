@@ -203,7 +203,11 @@ def spring_coil(number, coils):
     return cv
 
 
-# the spring pins' springs: 51366 fully stretched … 51369 fully compressed
+# room 315 (蝶园): its backdrop and hint picture; the spring pins' springs, 51366 fully stretched … 51369 fully
+# compressed
+PICTURES["sprites/scene/cp2/garden.png"] = lambda: background((120, 160, 110, 255), (50, 80, 45, 255), "GARDEN",
+                                                               floor((70, 95, 55, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/35.png"] = lambda: hint_picture((110, 140, 100, 255), "35")
 for i, coils in enumerate((4, 6, 9, 12)):
     PICTURES["sprites/chapter1/screens/513/%d.png" % (51366 + i)] = (lambda n=51366 + i, c=coils: spring_coil(n, c))
 

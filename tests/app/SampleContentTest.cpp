@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/action/ChasingButterfly.h"
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
@@ -333,8 +334,10 @@ bool reserved(const std::string& table, int id) {
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
-  if (table == "SI-Function") return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction;
-  if (table == "Task") return id >= 3610 && id <= 3759;
+  if (table == "SI-Function")
+    return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == GasRoom::kStoryFunction;
+  if (table == "Task")
+    return (id >= 3610 && id <= 3759) || id == ChasingButterfly::kFirstTask || id == ChasingButterfly::kSecondTask;
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }
