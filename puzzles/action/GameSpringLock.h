@@ -1,15 +1,14 @@
 #pragma once
-// The spring-pin lock: four pins, each driven in by its button with a crowbar in 0.5 s
-// ("Minigame-spring"), then springing slowly back out, each at its own speed. The lock opens
-// ("Open_wooden_door", the opened lock shown, 0.8 s under the input mask, then the finish report, the
-// grants and InActive_Near_Scene alone) in the first frame in which all four pins are springing back
-// within 15 units of their targets; there is no clue gate. A pin back fully out first fails the
-// attempt: "弹簧没到正确位置" and the lock resets. The win test runs every frame while playing and sends
-// the start report there, so it goes out in the frame after the first press. Skip drives the pins
-// to their targets over 1 s and opens the lock 1.2 s after it, as skipped; reset puts everything out
-// at once. After the opening the pins, the reset and the skip do nothing. The base enable hook runs.
-// The spring pictures 51366-51369 of "Chapter1/screens/513" are chosen by each spring's x scale every
-// frame (the folder stays loaded). Positions are local x in canvas units. Label: Game_SpringLock.
+// The spring-pin lock: each pin's button drives it in with a crowbar in 0.5 s ("Minigame-spring"),
+// then it springs slowly back out at its own speed. In the first frame all four pins spring back
+// within 15 units of their targets the lock opens, with no clue gate ("Open_wooden_door", the opened
+// lock, 0.8 s under the input mask, then the report, the grants and InActive_Near_Scene alone); a pin
+// fully out first gives "弹簧没到正确位置" and a reset. Play is judged every frame from the frame after
+// the first press, which sends the start report. Skip drives the pins to their targets over 1 s and
+// opens 1.2 s after, as skipped; reset puts everything out at once; after the opening nothing acts.
+// The base enable hook runs. The springs show pictures 51366-51369 of "Chapter1/screens/513" by their
+// x scale, chosen every frame (the folder stays loaded). Positions are local x, canvas units.
+// Label: Game_SpringLock.
 #include <array>
 #include <cstdint>
 #include <string>

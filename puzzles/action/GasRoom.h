@@ -1,16 +1,14 @@
 #pragma once
-// The gas-room handwheel: held for 0.1 s the wheel can be dragged round its centre ("CangMen" loops
-// while it turns, paused after 0.5 s of stillness); turning it counter-clockwise advances the first
-// gauge's needle, clockwise moves the second's, each by the angle turned. When a release leaves needle
-// 0 within 3 degrees of 220 and needle 1 within 3 of 325 (ends included), the needles are tested again
-// 1 s later: still in range with the clue found, the needles settle on 220 and 325 under the input
-// mask, the wheel spins -359 degrees and 2 s later story function 1111 takes over (its chain lowers
-// the mask and closes the puzzle), then the finish report and the grants; the clue missing gives the
-// clue toast and clears both flags, the needles stay. The start report goes with the first drag. The
-// enable hook is replaced: the needles keep their angles across openings (the row's autoReset is not
-// applied); reset only clears both flags. Skip runs the finish, as skipped, moving nothing. Once won
-// or skipped a pending test does nothing. Should the story function not lower the mask, the puzzle
-// does when it ends or when the panel is hidden. Angles are local z degrees. Label: Game_GasRoom.
+// The gas-room handwheel: held 0.1 s, the wheel is dragged round its centre ("CangMen" loops, paused
+// after 0.5 s still); counter-clockwise turns needle 0, clockwise needle 1, by the angle turned. A
+// release with needle 0 within 3 degrees of 220 and needle 1 of 325 (ends included) is tested again
+// 1 s later: with the clue found the needles settle under the input mask, the wheel spins -359 degrees
+// and at 2 s story function 1111 takes over (its chain lowers the mask and closes the puzzle; if it
+// does not, the puzzle lowers it when the chain ends or the panel hides), then the report and grants;
+// the clue missing gives its toast and clears both flags. The start report goes with the first drag.
+// Skip runs the finish, as skipped, moving nothing; once won or skipped a pending test does nothing.
+// The enable hook is replaced: the needles keep their angles across openings (no autoReset); reset
+// only clears both flags. Angles are local z degrees. Label: Game_GasRoom.
 #include <array>
 #include <vector>
 
