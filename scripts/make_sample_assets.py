@@ -189,6 +189,28 @@ def digit_wheel(digit):
 for d in range(10):
     PICTURES["sprites/chapter1/screens/606/%d.png" % (60691 + d)] = (lambda d=d: digit_wheel(d))
 
+
+
+def spring_coil(number, coils):
+    """A spring seen from the side: its coils as dark bars, more of them the more it is pressed."""
+    cv = Canvas(96, 34, (0, 0, 0, 0))
+    cv.rect(0, 15, 96, 19, (120, 120, 130, 255))
+    step = 96 // coils
+    for i in range(coils):
+        x = i * step + step // 2
+        cv.rect(x - 1, 2, x + 2, 32, (70, 70, 80, 255))
+    cv.label(str(number), (96 - text_width(str(number), 1)) // 2, 24, 1, (200, 40, 40, 255))
+    return cv
+
+
+# room 315 (蝶园): its backdrop and hint picture; the spring pins' springs, 51366 fully stretched … 51369 fully
+# compressed
+PICTURES["sprites/scene/cp2/garden.png"] = lambda: background((120, 160, 110, 255), (50, 80, 45, 255), "GARDEN",
+                                                               floor((70, 95, 55, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/35.png"] = lambda: hint_picture((110, 140, 100, 255), "35")
+for i, coils in enumerate((4, 6, 9, 12)):
+    PICTURES["sprites/chapter1/screens/513/%d.png" % (51366 + i)] = (lambda n=51366 + i, c=coils: spring_coil(n, c))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -247,6 +269,20 @@ SOUNDS = {
     "sound/cp2/Metal_lock.mp3": lambda: tone([G5, D5], 0.15, 0.3),
     "sound/cp2/Minigame-MoveStone.mp3": lambda: noise_burst(0.5, 0.25),
 }
+# room 315's puzzles: the needle, the shrine's bird calls, the gas-room wheel, the spring pins, the flowers
+SOUNDS.update({
+    "sound/cp2/Fengzhen.mp3": lambda: tone([E5, G5], 0.2, 0.25),
+})
+# bird call n: a chirp of n short notes
+for n in range(1, 8):
+    SOUNDS["sound/cp2/Bird%d.mp3" % n] = (lambda n=n: tone([G5 if i % 2 == 0 else E5 for i in range(n)], 0.1 * n, 0.25))
+SOUNDS.update({
+    "sound/cp2/Minigame-spring.mp3": lambda: tone([C5, G4], 0.3, 0.25),
+    "sound/cp2/Open_wooden_door.mp3": lambda: noise_burst(0.6, 0.2),
+    "sound/cp2/CangMen.mp3": lambda: noise_burst(1.0, 0.15),
+    "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
+    "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
+})
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
                     (50008, A4), (50009, A4)):

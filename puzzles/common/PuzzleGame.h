@@ -45,6 +45,12 @@
 #include "story/scenes/MiniGameList.h"
 
 // What a puzzle does after the clue-missing toast, as its rules say.
+// Which leave events a puzzle sends, as its rules say.
+enum class LeaveEvents {
+  WithReturnButton,  // InActive_Near_Scene, then Refresh_ReturnButton
+  NearSceneOnly,     // InActive_Near_Scene alone
+};
+
 enum class OnClueMissing {
   ClearBothFlags,  // the base's SetToDefault: the next action reports the start again
   ClearPlaying,    // only gameIsPlaying: the next action reports the start again
@@ -93,9 +99,10 @@ class PuzzleGame : public MiniGameBase {
   void ReportFinish();
   // MiniGameBase::FinishGame: the grants, Finish_MiniGame, Save_Data(true, false).
   void GrantFinish();
-  // InActive_Near_Scene, then Refresh_ReturnButton, only while this puzzle is still the shown,
-  // front-most panel: an ending that runs after the player left grants but pops nothing.
-  void Leave();
+  // InActive_Near_Scene, then Refresh_ReturnButton (unless the rules send the first alone), only while
+  // this puzzle is still the shown, front-most panel: an ending that runs after the player left
+  // grants but pops nothing.
+  void Leave(LeaveEvents events = LeaveEvents::WithReturnButton);
 
   // ---- input mask and sounds
   // ShowAnimationMask(true), and the delayed call "MaskFalse" after `seconds`.

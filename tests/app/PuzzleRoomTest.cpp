@@ -49,6 +49,10 @@ const Room kRooms[] = {
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped
     {"room301_skips", 301, {3610, 3611}},
+    // 蝶园, entered before, no clue read: each puzzle's near misses, then each solved with its clue
+    {"room315", 315, {3750}},
+    // 蝶园 with every clue read: each puzzle skipped
+    {"room315_skips", 315, {3750, 3751, 3753, 3755, 3759}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

@@ -18,8 +18,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/action/ChasingButterfly.h"
+#include "puzzles/action/GameSpringLock.h"
+#include "puzzles/action/GasRoom.h"
+#include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/DollMouth.h"
+#include "puzzles/sequence/FoKanSnake.h"
 
 namespace {
 
@@ -202,14 +208,18 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound})
+                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
+                           DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
+                           GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound})
     sound(name, "the program");
+  for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures}}) {
+  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
+                            Numbered{GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4}}) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)
@@ -325,8 +335,10 @@ bool reserved(const std::string& table, int id) {
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
-  if (table == "SI-Function") return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction;
-  if (table == "Task") return id >= 3610 && id <= 3759;
+  if (table == "SI-Function")
+    return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == GasRoom::kStoryFunction;
+  if (table == "Task")
+    return (id >= 3610 && id <= 3759) || id == ChasingButterfly::kFirstTask || id == ChasingButterfly::kSecondTask;
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }

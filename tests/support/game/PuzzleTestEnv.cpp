@@ -122,6 +122,22 @@ void PuzzleTestEnv::tapGameButton(const std::string& name) {
   tapOn(*button);
 }
 
+std::vector<std::string> PuzzleTestEnv::puzzleLines(std::initializer_list<CustomType> ids) const {
+  std::vector<std::string> out;
+  for (std::string& line : recorder.lines(ids))
+    if (line != "Save_Data false false") out.push_back(std::move(line));
+  return out;
+}
+
+void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double seconds) {
+  tapOn(tapped);
+  EventCenter::Emit(CustomType::Skip_MiniGame);
+  runFor(seconds);
+  EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
+  EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
+  EXPECT_TRUE(recorder.analytics().empty());
+}
+
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {
   engine::GameObject* button = gameView ? gameView->find(name) : nullptr;
   return button && button->activeInHierarchy();

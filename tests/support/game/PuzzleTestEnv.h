@@ -69,6 +69,12 @@ class PuzzleTestEnv : public UiTestEnv {
   bool gameButtonShown(const std::string& name) const;
   // The puzzle's panel once it was opened, or null.
   static engine::GameObject* puzzlePanel(int sceneId);
+  // recorder.lines(ids) without the hint view's free-time saves ("Save_Data false false"), which
+  // come on their own clock whatever the puzzle does.
+  std::vector<std::string> puzzleLines(std::initializer_list<CustomType> ids) const;
+  // An inert puzzle: a tap on `tapped`, a skip and `seconds` of play give no sound, no finish and no
+  // analytics.
+  void expectIgnoresInput(const engine::GameObject& tapped, double seconds);
 
   UIContent* root = nullptr;
   engine::GameObject* room = nullptr;
