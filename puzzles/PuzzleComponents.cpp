@@ -1,10 +1,13 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/GameLock58.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
+  // puzzles/arrangement/
+  registry.add<NewBaguaGameView>("NewBaguaGameView");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
 }

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/GameLock58.h"
 
 namespace {
@@ -201,7 +202,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound})
+                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, NewBaguaGameView::kSelectSound,
+                           NewBaguaGameView::kChangeSound, NewBaguaGameView::kClothSound, NewBaguaGameView::kRevolveSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
@@ -324,8 +326,11 @@ bool reserved(const std::string& table, int id) {
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
-  if (table == "SI-Function") return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction;
-  if (table == "Task") return id >= 3610 && id <= 3759;
+  if (table == "SI-Function")
+    return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == NewBaguaGameView::kStoryFunction;
+  if (table == "Task")
+    return (id >= 3610 && id <= 3759) || id == NewBaguaGameView::kStageOneTask || id == NewBaguaGameView::kStarClue;
+  if (table == "Tip") return id == NewBaguaGameView::kStageOneTip;
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }
