@@ -263,6 +263,63 @@ for p in range(5):
     PICTURES["sprites/scene/cp2/bagua_line%d.png" % p] = (lambda p=p: bagua_pattern(p, (150, 180, 255, 255), "LINE %d" % p))
     PICTURES["sprites/scene/cp2/bagua_linewin%d.png" % p] = (lambda p=p: bagua_pattern(p, (255, 215, 90, 255), "WIN %d" % p))
 
+# ---- the picture board (Game_Puzzle1_2): a landscape cut in twenty pieces, 22411 + k for cell k,
+# and the cells' hidden faces, 22431 + k, four of them (cells 4, 10, 17, 19) carrying the characters
+PUZZLE_CHARACTERS = {4: "A", 10: "B", 17: "C", 19: "D"}
+
+
+def landscape():
+    cv = Canvas(80, 100, (0, 0, 0, 255))
+    cv.vgradient((150, 190, 225, 255), (235, 220, 190, 255))
+    cv.circle(62, 18, 8, (250, 210, 120, 255))
+    for peak, top, colour in ((22, 30, (90, 110, 100, 255)), (52, 40, (70, 95, 85, 255))):
+        for y in range(top, 70):
+            half = (y - top) * 0.9
+            cv.rect(int(peak - half), y, int(peak + half) + 1, y + 1, colour)
+    cv.rect(0, 70, 80, 100, (120, 140, 90, 255))
+    for y in range(70, 100):
+        x = 30 + (y - 70) // 2
+        cv.rect(x, y, x + 10, y + 1, (80, 130, 180, 255))
+    return cv
+
+
+def puzzle_piece(k):
+    whole = landscape()
+    cv = Canvas(20, 20, (0, 0, 0, 255))
+    x0, y0 = (k % 4) * 20, (k // 4) * 20
+    for y in range(20):
+        for x in range(20):
+            cv.put(x, y, whole.px[(y0 + y) * whole.w + x0 + x])
+    cv.rect(0, 0, 20, 1, (60, 50, 40, 255))
+    cv.rect(0, 0, 1, 20, (60, 50, 40, 255))
+    cv.label(str(11 + k), 1, 14, 1, (40, 30, 20, 255))
+    return cv
+
+
+def puzzle_face(k):
+    cv = Canvas(20, 20, (120, 40, 35, 255))
+    cv.rect(1, 1, 19, 19, (150, 60, 50, 255))
+    if k in PUZZLE_CHARACTERS:
+        cv.circle(9.5, 8.5, 7, (230, 190, 90, 255))
+        cv.label(PUZZLE_CHARACTERS[k], 7, 4, 2, (110, 30, 20, 255))
+    cv.label(str(31 + k), 1, 14, 1, (240, 220, 200, 255))
+    return cv
+
+
+def puzzle_select():
+    cv = Canvas(20, 20, (0, 0, 0, 0))
+    for edge in ((0, 0, 20, 2), (0, 18, 20, 20), (0, 0, 2, 20), (18, 0, 20, 20)):
+        cv.rect(*edge, (255, 220, 80, 255))
+    return cv
+
+
+for k in range(20):
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22411 + k)] = (lambda k=k: puzzle_piece(k))
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22431 + k)] = (lambda k=k: puzzle_face(k))
+PICTURES["sprites/scene/cp2/puzzle_select.png"] = puzzle_select
+for n, c in ((15, (90, 120, 80, 255)), (16, (140, 70, 60, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -326,6 +383,10 @@ SOUNDS = {
     "sound/cp2/Minigame-Bagua_change.mp3": lambda: tone([C5, G4], 0.2, 0.3),
     "sound/cp2/cloth.mp3": lambda: noise_burst(0.6, 0.15),
     "sound/cp2/Minigame-Revolve_Bagua2.mp3": lambda: tone([C4, E4, G4, C5, E5], 1.5, 0.3, 1.5),
+    # the picture board
+    "sound/cp2/Minigame-Puzzle.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Table_over.mp3": lambda: tone([C5, E5, G5, E5, C5], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Fanzi.mp3": lambda: noise_burst(0.2, 0.2),
 }
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

@@ -58,10 +58,16 @@ const Room kRooms[] = {
     // 密室 with the note read: the lock skipped
     {"room301_skips", 301, {3610, 3611}},
     // 书阁, entered before, nothing read: the trigram disc's stage 1, killed after its switch is
-    // saved, relaunched into stage 2
-    {"room303", 303, {3630}, {{"room303_relaunch1", "<baGuaGameType>gameTwo</baGuaGameType>"}}},
-    // 书阁 with the scroll read: the trigram disc skipped in both stages
-    {"room303_skips", 303, {3630, 3631}},
+    // saved; relaunched into its stage 2 and the picture board's stage 1, killed after that switch
+    // is saved; relaunched into the board's stage 2
+    {"room303",
+     303,
+     {3630},
+     {{"room303_relaunch1", "<baGuaGameType>gameTwo</baGuaGameType>"},
+      {"room303_relaunch2", "<puzzleGameType>gmaeTwo</puzzleGameType>"}},
+     "Active_Reset true"},
+    // 书阁 with the scroll and the fragment read: both puzzles skipped in both stages
+    {"room303_skips", 303, {3630, 3631, 3632}, {}, "Active_Reset true"},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
@@ -150,12 +156,15 @@ TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
     EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
     EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
     ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
-    std::string part = roomTranscript(run.out, room.everyFrame);
+    std::string out = run.out;
     if (killed) {
-      const size_t saveEnd = part.find("</GameData>\n");
-      ASSERT_NE(saveEnd, std::string::npos) << "a killed launch ends with its dump of the save";
-      part.resize(saveEnd + std::string("</GameData>\n").size());
+      // Up to the dump the kill waited for; what followed it was cut anywhere.
+      const std::string saveEnd = "</GameData>\n";
+      const size_t at = out.find(saveEnd);
+      ASSERT_NE(at, std::string::npos) << "a killed launch ends with its dump of the save";
+      out.resize(at + saveEnd.size());
     }
+    const std::string part = roomTranscript(out, room.everyFrame);
     if (k > 0) transcript += "---- relaunched: " + scripts[k] + "\n";
     transcript += part;
   }

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/GameLock58.h"
 
@@ -203,14 +204,16 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, NewBaguaGameView::kSelectSound,
-                           NewBaguaGameView::kChangeSound, NewBaguaGameView::kClothSound, NewBaguaGameView::kRevolveSound})
+                           NewBaguaGameView::kChangeSound, NewBaguaGameView::kClothSound, NewBaguaGameView::kRevolveSound,
+                           Game_Puzzle1_2::kExchangeSound, Game_Puzzle1_2::kPreviewSound, Game_Puzzle1_2::kTurnSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, 10}}) {
+  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, 10},
+                            Numbered{Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40}}) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)
@@ -329,8 +332,10 @@ bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function")
     return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == NewBaguaGameView::kStoryFunction;
   if (table == "Task")
-    return (id >= 3610 && id <= 3759) || id == NewBaguaGameView::kStageOneTask || id == NewBaguaGameView::kStarClue;
-  if (table == "Tip") return id == NewBaguaGameView::kStageOneTip;
+    return (id >= 3610 && id <= 3759) || id == NewBaguaGameView::kStageOneTask || id == NewBaguaGameView::kStarClue ||
+           id == Game_Puzzle1_2::kStageOneTask || id == Game_Puzzle1_2::kCharacterClue;
+  if (table == "Tip")
+    return id == NewBaguaGameView::kStageOneTip || id == Game_Puzzle1_2::kStageOneTip || id == Game_Puzzle1_2::kStageTwoTip;
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }

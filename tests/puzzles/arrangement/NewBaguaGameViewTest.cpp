@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -497,11 +496,8 @@ TEST_F(Bagua, WithoutRow244TheStageIsReachedAndSavedButCannotFinish) {
 }
 
 TEST_F(Bagua, ARingOfFewerThanSevenTilesIsATemplateErrorAndTheDiscIgnoresEveryTap) {
-  nlohmann::json doc;
-  for (const auto& [name, text] : test::sampleFiles("prefabs/scenes/cp2", ".prefab"))
-    if (name == "NewBaguaGameView") doc = nlohmann::json::parse(text);
+  nlohmann::json doc = sampleTemplate("NewBaguaGameView", "BrokenBagua");
   ASSERT_FALSE(doc.is_null());
-  doc["name"] = "BrokenBagua";
   for (auto& child : doc["children"])
     if (child["name"] == "GameCentent")
       for (auto& part : child["children"])
