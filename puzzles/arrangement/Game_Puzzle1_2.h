@@ -1,16 +1,14 @@
 #pragma once
-// The two-stage picture board: twenty cells of one picture. Stage 1: the pieces are shuffled when the
-// panel is made; two taps exchange two cells' pieces (a tap on the selected cell only deselects it).
-// Every cell showing its own piece, with the row's clue found: the stage-1 finish report, hint 15,
-// task 2015, the game view's reset shown, a save, and stage 2 under "MiniGame" row 245: a 5 s masked
-// preview turns every cell to its hidden face and back, then four cells are turned one by one. The
-// four hiding the characters (4, 10, 17, 19, in any order) with task 2032 found finish 0.9 s after the
-// fourth turn: hint 16, row 245's grants, the leave, the stage-2 report; any other four, or the clue
-// missing, turn back ("所按的文字和顺序错误" or the clue toast). Reset: the turned cells turn back
-// (stage 1: a 1 s mask only). Skip: stage 1 solves and switches, stage 2 finishes at once. The stage
-// stays gmaeTwo after the finish: a panel made later opens on the solved picture ready for turning.
-// Enable hook replaced (it shows the reset button). Pictures 22411-22450 of "Chapter1/screens/224",
-// released when the panel goes. Analytics labels: Game_Puzzle1_21, Game_Puzzle1_22.
+// The two-stage picture board of twenty cells. Stage 1: pieces shuffled when the panel is made, two
+// taps exchange two cells (a tap on the selected cell only deselects it); every cell showing its own
+// piece, with the row's clue found: the stage-1 report, hint 15, task 2015, a save, and stage 2 under
+// "MiniGame" row 245 after a 5 s preview of the hidden faces. Four cells are then turned one by one:
+// the four hiding the characters (4, 10, 17, 19, any order) with task 2032 found finish 0.9 s after
+// the fourth (hint 16, row 245's grants, the leave, the stage-2 report); any other four, or the clue
+// missing, turn back. Reset: the turned cells turn back (stage 1: a 1 s mask only). Skip: stage 1
+// solves and switches, stage 2 finishes at once. The stage stays gmaeTwo after the finish. Enable hook
+// replaced (it shows the reset button). Pictures 22411-22450 of "Chapter1/screens/224", released with
+// the panel. Analytics labels: Game_Puzzle1_21, Game_Puzzle1_22.
 #include <array>
 #include <cstddef>
 #include <optional>

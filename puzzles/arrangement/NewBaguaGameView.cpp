@@ -95,21 +95,23 @@ void NewBaguaGameView::awake() {
 }
 
 bool NewBaguaGameView::FindParts() {
+  auto part = [this](const char* path, engine::Handle<engine::GameObject>& handle) {
+    engine::GameObject* o = RequireChild(path);
+    if (o) handle = o->handle();
+    return o;
+  };
+  part("GameCentent", gameCentent_);
+  part("lightContent", lightContent_);
+  part("mask", mask_);
+  part("mask/img_center (1)/img_coin", imgCoin_);
+  part("gameComplete", gameComplete_);
+  engine::GameObject* game2 = part("game2", game2_);
   engine::GameObject* outer = RequireChild("GameCentent/outer");
   engine::GameObject* inner = RequireChild("GameCentent/inner");
   engine::GameObject* lines = RequireChild("game2/line");
   engine::GameObject* stars = RequireChild("game2/button");
   engine::GameObject* linesWin = RequireChild("game2/lineWin");
-  engine::GameObject* game2 = RequireChild("game2");
-  engine::GameObject* found[] = {RequireChild("GameCentent"), RequireChild("lightContent"), game2, RequireChild("mask"),
-                                 RequireChild("mask/img_center (1)/img_coin"), RequireChild("gameComplete")};
   if (inert()) return false;
-  gameCentent_ = found[0]->handle();
-  lightContent_ = found[1]->handle();
-  game2_ = game2->handle();
-  mask_ = found[3]->handle();
-  imgCoin_ = found[4]->handle();
-  gameComplete_ = found[5]->handle();
   game2Group_ = RequireComponent<engine::CanvasGroup>(game2, "\"game2\"");
   game2Fade_ = RequireComponent<NewTranSparency>(game2, "\"game2\"");
 

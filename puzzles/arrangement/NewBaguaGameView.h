@@ -1,14 +1,13 @@
 #pragma once
-// The two-stage trigram disc. Stage 1: the outer ring's tiles are scrambled at the first frame; two
-// taps swap two tiles (a tap on the selected one only deselects it). Once places 0, 2, 4 and 6 hold
-// their own tiles those tiles light up and, with the row's clue found, the disc turns into a star
-// chart at 1 s: the stage-1 finish report, "cloth", task 2013, hint 18, story function 1002, one of
-// five star patterns drawn and saved with the stage. Stage 2 runs under "MiniGame" row 244: once as
-// many stars are lit as the pattern has, a wrong set shows "星象错误" and clears at 1 s, the right one
-// with task 2137 found ends the puzzle (6 s masked, the game view's reset, check and skip hidden, the
-// chart gone at 2 s, row 244's grants and the stage-2 report at 6 s); the player returns by hand.
+// The two-stage trigram disc. Stage 1: the outer ring's tiles, scrambled at the first frame, swap by
+// two taps (a tap on the selected one only deselects it); once places 0, 2, 4 and 6 hold their own
+// tiles those light up and, with the row's clue found, the disc turns into a star chart at 1 s: the
+// stage-1 report, "cloth", task 2013, hint 18, story function 1002, one of five star patterns drawn
+// and saved with the stage. Stage 2 runs under "MiniGame" row 244: once as many stars are lit as the
+// pattern has, a wrong set shows "星象错误" and clears at 1 s; the right one with task 2137 found ends
+// it (6 s masked, the chart gone at 2 s, row 244's grants and the stage-2 report at 6 s; no leave).
 // Reset: stage 1 home and scrambled again, stage 2 the stars cleared. Skip: stage 1 solves (no clue
-// gate), stage 2 needs task 2137. The enable hook is replaced: it only shows the saved stage's parts.
+// gate), stage 2 needs task 2137. Enable hook replaced: it only shows the saved stage's parts.
 // Analytics labels: Game_BaguaStep1, Game_BaguaStep2.
 #include <array>
 #include <cstddef>

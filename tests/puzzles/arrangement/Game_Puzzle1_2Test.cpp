@@ -213,8 +213,14 @@ TEST_F(Board, SolvingStageOneSwitchesToTheCharactersUnderRow245AfterAPreview) {
   runFor(1.05);
   EXPECT_EQ(recorder.analytics(), (Lines{"ndo_startminigame Game_Puzzle1_22"})) << "the turns are bound at 5 s";
   for (size_t k = 0; k < 20; ++k) EXPECT_TRUE(upright(board, k)) << k;
-  tapCell(board, 7);
-  EXPECT_EQ(recorder.lines({CustomType::Play_EffectSound}).back(), "Play_EffectSound \"Minigame-Fanzi\"");
+  // the four characters in this panel's stage 2 finish under row 245
+  SaveManager::currentData.FinishTask(Game_Puzzle1_2::kCharacterClue);
+  recorder.clear();
+  turn(board, {10, 17, 4, 19});
+  runFor(1);
+  Lines expected(4, "Play_EffectSound \"Minigame-Fanzi\"");
+  expected.insert(expected.end(), {"Finish_MiniGame 245", "analytics ndo_finishminigame Game_Puzzle1_22"});
+  EXPECT_EQ(recorder.lines({CustomType::Play_EffectSound, CustomType::Finish_MiniGame}), expected);
 }
 
 TEST_F(Board, ATapOnTheSelectedCellDeselectsItAndAMissingClueLeavesTheBoardSolved) {

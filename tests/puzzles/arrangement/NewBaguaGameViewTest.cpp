@@ -225,10 +225,16 @@ TEST_F(Bagua, SolvingStageOneLightsTheTilesAndTurnsTheDiscIntoTheStarChartUnderR
   ASSERT_TRUE(disc->miniGameData);
   EXPECT_EQ(disc->miniGameData->index, NewBaguaGameView::kStageTwoRow);
   waitForTheMask();
-  // tiles take no taps any more; the chart's fade is under way or done
+  // tiles take no taps any more; the stars of this panel's stage 2 end it under row 244
   recorder.clear();
   tapTile(disc, 2);
   EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
+  SaveManager::currentData.FinishTask(NewBaguaGameView::kStarClue);
+  for (size_t star : {4, 5, 6}) tapStar(disc, star);
+  runFor(6.1);
+  EXPECT_EQ(recorder.lines({CustomType::Finish_MiniGame}),
+            (Lines{"analytics ndo_startminigame Game_BaguaStep2", "Finish_MiniGame 244",
+                   "analytics ndo_finishminigame Game_BaguaStep2"}));
 }
 
 TEST_F(Bagua, ATapOnTheSelectedTileOnlyDeselectsItAndAMissingClueLeavesTheSolvedRingDark) {
