@@ -7,6 +7,8 @@
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
+#include "puzzles/arrangement/Game_Puzzle1_2.h"
+#include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -21,6 +23,8 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/arrangement/
   registry.add<GameWall>("GameWall");
   registry.add<GameWallItem>("GameWallItem");
+  registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
+  registry.add<NewBaguaGameView>("NewBaguaGameView");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/

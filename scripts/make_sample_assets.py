@@ -210,6 +210,136 @@ PICTURES["sprites/scene/cp2/garden.png"] = lambda: background((120, 160, 110, 25
 PICTURES["sprites/ui/tips_pic/cp2/35.png"] = lambda: hint_picture((110, 140, 100, 255), "35")
 for i, coils in enumerate((4, 6, 9, 12)):
     PICTURES["sprites/chapter1/screens/513/%d.png" % (51366 + i)] = (lambda n=51366 + i, c=coils: spring_coil(n, c))
+# ---- room 303, the library: its backdrop and hints, the trigram disc (NewBaguaGameView): tiles,
+# lights, the star chart and its five patterns
+PICTURES["sprites/scene/cp2/library.png"] = lambda: background((80, 60, 40, 255), (45, 32, 22, 255), "LIBRARY",
+                                                               floor((60, 44, 30, 255), 120))
+for n, c in ((18, (120, 90, 60, 255)),):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+# Star k of the chart, in the chart's 860-unit space (y up), as the template places the star buttons.
+BAGUA_STARS = [(-300, 250), (-120, 320), (60, 260), (260, 300), (-250, -60), (-40, -150), (170, -60), (300, -260)]
+BAGUA_PATTERNS = [[1, 2], [2, 4, 5, 6, 7], [4, 5, 6], [5, 7], [0, 1, 2, 3]]
+
+
+def segment(cv, x0, y0, x1, y1, width, c):
+    steps = int(max(abs(x1 - x0), abs(y1 - y0))) * 2 + 1
+    for i in range(steps + 1):
+        t = i / steps
+        cv.circle(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2, c)
+
+
+def bagua_tile(w, h, wood, edge):
+    """A ring tile: rounded ends left transparent, so only the tile itself takes taps."""
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    r = h // 3
+    cv.rect(r, 0, w - r, h, edge)
+    cv.rect(0, r, w, h - r, edge)
+    for cx, cy in ((r, r), (w - r - 1, r), (r, h - r - 1), (w - r - 1, h - r - 1)):
+        cv.circle(cx, cy, r, edge)
+    cv.rect(r, 2, w - r, h - 2, wood)
+    cv.rect(2, r, w - 2, h - r, wood)
+    return cv
+
+
+def bagua_disc(fill, ring, text):
+    cv = Canvas(86, 86, (0, 0, 0, 0))
+    cv.circle(43, 43, 42, ring)
+    cv.circle(43, 43, 38, fill)
+    centred_label(cv, text, 40, 1, (255, 255, 255, 160))
+    return cv
+
+
+def bagua_dot(size, outer, inner):
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, size / 2 - 1, outer)
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, size / 4, inner)
+    return cv
+
+
+def bagua_pattern(pattern, colour, text):
+    """The lines of one star pattern over the chart, its stars joined in order."""
+    cv = Canvas(86, 86, (0, 0, 0, 0))
+    points = [((BAGUA_STARS[k][0] + 430) / 10, (430 - BAGUA_STARS[k][1]) / 10) for k in BAGUA_PATTERNS[pattern]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        segment(cv, x0, y0, x1, y1, 1.5, colour)
+    cv.label(text, 2, 80, 1, colour)
+    return cv
+
+
+PICTURES.update({
+    "sprites/scene/cp2/bagua_tile.png": lambda: bagua_tile(34, 22, (200, 160, 100, 255), (110, 70, 30, 255)),
+    "sprites/scene/cp2/bagua_inner.png": lambda: bagua_tile(22, 14, (170, 140, 100, 255), (90, 60, 30, 255)),
+    "sprites/scene/cp2/bagua_light.png": lambda: bagua_tile(34, 22, (255, 230, 120, 150), (255, 200, 60, 220)),
+    "sprites/scene/cp2/bagua_glow.png": lambda: bagua_dot(20, (255, 220, 110, 120), (255, 245, 200, 200)),
+    "sprites/scene/cp2/bagua_disc.png": lambda: bagua_disc((60, 40, 25, 255), (140, 100, 50, 255), "BAGUA"),
+    "sprites/scene/cp2/bagua_center.png": lambda: bagua_dot(44, (20, 20, 20, 255), (235, 235, 225, 255)),
+    "sprites/scene/cp2/bagua_chart.png": lambda: bagua_disc((20, 28, 60, 230), (90, 110, 170, 255), "STARS"),
+    "sprites/scene/cp2/bagua_star.png": lambda: bagua_dot(22, (70, 90, 140, 255), (200, 210, 240, 255)),
+    "sprites/scene/cp2/bagua_star_lit.png": lambda: bagua_dot(22, (255, 220, 90, 200), (255, 255, 230, 255)),
+    "sprites/scene/cp2/bagua_mask.png": lambda: bagua_disc((90, 60, 30, 255), (190, 150, 70, 255), "TURN"),
+    "sprites/scene/cp2/bagua_coin.png": lambda: bagua_dot(16, (200, 160, 40, 255), (120, 90, 20, 255)),
+    "sprites/scene/cp2/bagua_complete.png": lambda: bagua_disc((120, 90, 40, 255), (230, 200, 110, 255), "DONE"),
+})
+for p in range(5):
+    PICTURES["sprites/scene/cp2/bagua_line%d.png" % p] = (lambda p=p: bagua_pattern(p, (150, 180, 255, 255), "LINE %d" % p))
+    PICTURES["sprites/scene/cp2/bagua_linewin%d.png" % p] = (lambda p=p: bagua_pattern(p, (255, 215, 90, 255), "WIN %d" % p))
+
+# ---- the picture board (Game_Puzzle1_2): a landscape cut in twenty pieces, 22411 + k for cell k,
+# and the cells' hidden faces, 22431 + k, four of them (cells 4, 10, 17, 19) carrying the characters
+PUZZLE_CHARACTERS = {4: "A", 10: "B", 17: "C", 19: "D"}
+
+
+def landscape():
+    cv = Canvas(80, 100, (0, 0, 0, 255))
+    cv.vgradient((150, 190, 225, 255), (235, 220, 190, 255))
+    cv.circle(62, 18, 8, (250, 210, 120, 255))
+    for peak, top, colour in ((22, 30, (90, 110, 100, 255)), (52, 40, (70, 95, 85, 255))):
+        for y in range(top, 70):
+            half = (y - top) * 0.9
+            cv.rect(int(peak - half), y, int(peak + half) + 1, y + 1, colour)
+    cv.rect(0, 70, 80, 100, (120, 140, 90, 255))
+    for y in range(70, 100):
+        x = 30 + (y - 70) // 2
+        cv.rect(x, y, x + 10, y + 1, (80, 130, 180, 255))
+    return cv
+
+
+def puzzle_piece(k):
+    whole = landscape()
+    cv = Canvas(20, 20, (0, 0, 0, 255))
+    x0, y0 = (k % 4) * 20, (k // 4) * 20
+    for y in range(20):
+        for x in range(20):
+            cv.put(x, y, whole.px[(y0 + y) * whole.w + x0 + x])
+    cv.rect(0, 0, 20, 1, (60, 50, 40, 255))
+    cv.rect(0, 0, 1, 20, (60, 50, 40, 255))
+    cv.label(str(11 + k), 1, 14, 1, (40, 30, 20, 255))
+    return cv
+
+
+def puzzle_face(k):
+    cv = Canvas(20, 20, (120, 40, 35, 255))
+    cv.rect(1, 1, 19, 19, (150, 60, 50, 255))
+    if k in PUZZLE_CHARACTERS:
+        cv.circle(9.5, 8.5, 7, (230, 190, 90, 255))
+        cv.label(PUZZLE_CHARACTERS[k], 7, 4, 2, (110, 30, 20, 255))
+    cv.label(str(31 + k), 1, 14, 1, (240, 220, 200, 255))
+    return cv
+
+
+def puzzle_select():
+    cv = Canvas(20, 20, (0, 0, 0, 0))
+    for edge in ((0, 0, 20, 2), (0, 18, 20, 20), (0, 0, 2, 20), (18, 0, 20, 20)):
+        cv.rect(*edge, (255, 220, 80, 255))
+    return cv
+
+
+for k in range(20):
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22411 + k)] = (lambda k=k: puzzle_piece(k))
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22431 + k)] = (lambda k=k: puzzle_face(k))
+PICTURES["sprites/scene/cp2/puzzle_select.png"] = puzzle_select
+for n, c in ((15, (90, 120, 80, 255)), (16, (140, 70, 60, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 
 # ---------------------------------------------------------------------------- sounds
 
@@ -268,6 +398,16 @@ SOUNDS = {
     "sound/cp2/BGM-Chamber.mp3": lambda: tone([D4, E4, D4, A4, G4, D4], 3.0, 0.22, 1.5),
     "sound/cp2/Metal_lock.mp3": lambda: tone([G5, D5], 0.15, 0.3),
     "sound/cp2/Minigame-MoveStone.mp3": lambda: noise_burst(0.5, 0.25),
+    # the library (room 303) and its trigram disc
+    "sound/cp2/BGM-Library.mp3": lambda: tone([A4, C5, E5, C5, A4, G4], 3.0, 0.22, 1.5),
+    "sound/cp2/Minigame-Click_Bagua.mp3": lambda: tone([E5], 0.1, 0.3),
+    "sound/cp2/Minigame-Bagua_change.mp3": lambda: tone([C5, G4], 0.2, 0.3),
+    "sound/cp2/cloth.mp3": lambda: noise_burst(0.6, 0.15),
+    "sound/cp2/Minigame-Revolve_Bagua2.mp3": lambda: tone([C4, E4, G4, C5, E5], 1.5, 0.3, 1.5),
+    # the picture board
+    "sound/cp2/Minigame-Puzzle.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Table_over.mp3": lambda: tone([C5, E5, G5, E5, C5], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Fanzi.mp3": lambda: noise_burst(0.2, 0.2),
 }
 # room 315's puzzles: the needle, the shrine's bird calls, the gas-room wheel, the spring pins, the flowers
 SOUNDS.update({

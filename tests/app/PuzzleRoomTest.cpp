@@ -13,11 +13,14 @@
 // diff before committing it.
 //
 // A new room is its script, its golden and one row of kRooms (two when its cases both solve and skip
-// a puzzle, below).
+// a puzzle, below). A row may go on in relaunches on the same data folder: the launch before each is
+// killed (SIGKILL, not a clean exit) after its first `dump save`, once its save file holds what the
+// relaunch resumes from; the golden holds every launch's transcript, a killed one up to that dump.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,10 +36,19 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
+struct Relaunch {
+  const char* script;           // scripts/puzzles/<script>.txt
+  const char* savedBeforeKill;  // the launch before it is killed once its save file holds this text
+};
+
 struct Room {
   const char* name;           // scripts/puzzles/<name>.txt, golden/puzzles/<name>.txt
   int scene;                  // the room's scene, where the save puts the player
   std::vector<int> finished;  // the tasks done in that save
+  std::vector<Relaunch> relaunches = {};
+  // An event a puzzle of the room emits every frame while it is shown: of each run of frames that
+  // carry it, only the first line stays in the transcript.
+  const char* everyFrame = nullptr;
 };
 
 // Names the room in test listings instead of the parameter's bytes.
@@ -53,6 +65,17 @@ const Room kRooms[] = {
     {"room315", 315, {3750}},
     // 蝶园 with every clue read: each puzzle skipped
     {"room315_skips", 315, {3750, 3751, 3753, 3755, 3759}},
+    // 书阁, entered before, nothing read: the trigram disc's stage 1, killed after its switch is
+    // saved; relaunched into its stage 2 and the picture board's stage 1, killed after that switch
+    // is saved; relaunched into the board's stage 2
+    {"room303",
+     303,
+     {3630},
+     {{"room303_relaunch1", "<baGuaGameType>gameTwo</baGuaGameType>"},
+      {"room303_relaunch2", "<puzzleGameType>gmaeTwo</puzzleGameType>"}},
+     "Active_Reset true"},
+    // 书阁 with the scroll and the fragment read: both puzzles skipped in both stages
+    {"room303_skips", 303, {3630, 3631, 3632}, {}, "Active_Reset true"},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
@@ -71,26 +94,41 @@ std::string saveInRoom(const Room& room) {
 }
 
 // The transcript from the first dump of the scene layer on, each "event N" rebased to the frame of
-// the last event before it, without the host's ndo_start_loadab / ndo_finish_loadab requests.
-std::string roomTranscript(const std::string& out) {
+// the last event before it, without the host's ndo_start_loadab / ndo_finish_loadab requests and
+// with the room's every-frame event kept once per run.
+std::string roomTranscript(const std::string& out, const char* everyFrame) {
   const std::vector<std::string> lines = test::linesOf(out);
   long base = 0;
   size_t from = 0;
   for (; from < lines.size() && lines[from] != "sceneContent [SortingGroup]"; ++from)
     if (lines[from].rfind("event ", 0) == 0) base = std::stol(lines[from].substr(6));
   std::string kept;
+  long lastRepeat = -2;
   for (size_t i = from; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.find("\"ndo_start_loadab\"") != std::string::npos || line.find("\"ndo_finish_loadab\"") != std::string::npos)
       continue;
     if (line.rfind("event ", 0) == 0) {
       const size_t end = line.find(' ', 6);
-      kept += "event +" + std::to_string(std::stol(line.substr(6, end - 6)) - base) + line.substr(end) + "\n";
+      const long frame = std::stol(line.substr(6, end - 6));
+      if (everyFrame && line.substr(end + 1) == everyFrame) {
+        const bool repeated = frame - lastRepeat <= 1;
+        lastRepeat = frame;
+        if (repeated) continue;
+      }
+      kept += "event +" + std::to_string(frame - base) + line.substr(end) + "\n";
     } else {
       kept += line + "\n";
     }
   }
   return kept;
+}
+
+std::vector<std::string> gameCommand(const test::TempDir& dir, const std::string& script) {
+  return {test::gameBinary(), "--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now",
+          "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(), "--data", dir.file("data"),
+          "--config", test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script",
+          test::sourceFile("tests/app/scripts/puzzles/" + script + ".txt").string()};
 }
 
 class PuzzleRooms : public testing::TestWithParam<Room> {};
@@ -100,20 +138,45 @@ TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
   ASSERT_TRUE(fs::exists(test::sampleContent() / "Android")) << "the sample is not packed: " << test::sampleContent();
   const Room& room = GetParam();
   test::TempDir dir;
-  test::writeText(fs::path(dir.file("data")) / "save.xml", saveInRoom(room));
-  const std::string script = "tests/app/scripts/puzzles/" + std::string(room.name) + ".txt";
-  const test::GameRun run = test::runGameIn(
-      dir.path(), {"--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now",
-                   "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(), "--data", dir.file("data"),
-                   "--config", test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script",
-                   test::sourceFile(script).string()});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_THAT(run.err, Not(HasSubstr("line ")));        // a script line that failed
-  EXPECT_THAT(run.err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
-  EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
-  EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
-  ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
-  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", roomTranscript(run.out));
+  const fs::path saveFile = fs::path(dir.file("data")) / "save.xml";
+  test::writeText(saveFile, saveInRoom(room));
+  std::vector<std::string> scripts{room.name};
+  for (const Relaunch& r : room.relaunches) scripts.push_back(r.script);
+  std::string transcript;
+  for (size_t k = 0; k < scripts.size(); ++k) {
+    SCOPED_TRACE(scripts[k]);
+    const bool killed = k < room.relaunches.size();
+    std::optional<test::KillPlan> plan;
+    if (killed) {
+      plan = test::KillPlan{};
+      plan->until = [saveFile, saved = std::string(room.relaunches[k].savedBeforeKill)] {
+        return test::readText(saveFile).find(saved) != std::string::npos;
+      };
+    }
+    const test::GameRun run = test::runGame(gameCommand(dir, scripts[k]), plan, dir.path());
+    if (killed) {
+      EXPECT_TRUE(run.killed && !run.timedOut) << "the launch was not killed after its save: " << run.err;
+    } else {
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_THAT(run.err, Not(HasSubstr("line ")));        // a script line that failed
+    EXPECT_THAT(run.err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
+    EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
+    EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
+    ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
+    std::string out = run.out;
+    if (killed) {
+      // Up to the dump the kill waited for; what followed it was cut anywhere.
+      const std::string saveEnd = "</GameData>\n";
+      const size_t at = out.find(saveEnd);
+      ASSERT_NE(at, std::string::npos) << "a killed launch ends with its dump of the save";
+      out.resize(at + saveEnd.size());
+    }
+    const std::string part = roomTranscript(out, room.everyFrame);
+    if (k > 0) transcript += "---- relaunched: " + scripts[k] + "\n";
+    transcript += part;
+  }
+  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", transcript);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter3, PuzzleRooms, testing::ValuesIn(kRooms),

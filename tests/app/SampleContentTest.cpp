@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,8 @@
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/arrangement/GameWall.h"
+#include "puzzles/arrangement/Game_Puzzle1_2.h"
+#include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -208,9 +211,24 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
-                           DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
-                           GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound})
+                           "Turn_page2", "Pingfeng_change",
+                           // the puzzles' own, one line each
+                           GameLock58::kStepSound,
+                           GameWall::kMoveSound,
+                           DollMouth::kSewSound,
+                           GameSpringLock::kPushSound,
+                           GameSpringLock::kOpenSound,
+                           GasRoom::kWheelSound,
+                           NewChasingButterfly::kLandSound,
+                           NewChasingButterfly::kLightSound,
+                           NewBaguaGameView::kSelectSound,
+                           NewBaguaGameView::kChangeSound,
+                           NewBaguaGameView::kClothSound,
+                           NewBaguaGameView::kRevolveSound,
+                           Game_Puzzle1_2::kExchangeSound,
+                           Game_Puzzle1_2::kPreviewSound,
+                           Game_Puzzle1_2::kTurnSound,
+                       })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
@@ -218,8 +236,12 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
-                            Numbered{GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4}}) {
+  const Numbered numbered[] = {
+      {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
+      {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
+      {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+  };
+  for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)
@@ -332,13 +354,35 @@ bool reserved(const std::string& table, int id) {
   return false;
 }
 
+// What the sample gives a puzzle by the number the puzzle runs or tests, one line each.
+const std::pair<const char*, int> kPuzzleOwnIds[] = {
+    {"SI-Function", GameLock58::kStoryFunction},
+    {"SI-Function", GasRoom::kStoryFunction},
+    {"Task", ChasingButterfly::kFirstTask},
+    {"Task", ChasingButterfly::kSecondTask},
+    {"SI-Function", NewBaguaGameView::kStoryFunction},
+    {"Task", NewBaguaGameView::kStageOneTask},
+    {"Task", NewBaguaGameView::kStarClue},
+    {"Tip", NewBaguaGameView::kStageOneTip},
+    {"Task", Game_Puzzle1_2::kStageOneTask},
+    {"Task", Game_Puzzle1_2::kCharacterClue},
+    {"Tip", Game_Puzzle1_2::kStageOneTip},
+    {"Tip", Game_Puzzle1_2::kStageTwoTip},
+};
+
+bool puzzleOwnId(const std::string& table, int id) {
+  for (const auto& [t, own] : kPuzzleOwnIds)
+    if (table == t && id == own) return true;
+  return false;
+}
+
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function")
-    return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == GasRoom::kStoryFunction;
-  if (table == "Task")
-    return (id >= 3610 && id <= 3759) || id == ChasingButterfly::kFirstTask || id == ChasingButterfly::kSecondTask;
+    return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);
+  if (table == "Task") return (id >= 3610 && id <= 3759) || puzzleOwnId(table, id);
+  if (table == "Tip") return puzzleOwnId(table, id);
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }

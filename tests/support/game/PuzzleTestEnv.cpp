@@ -93,6 +93,16 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   addArchive(folder, pictures);
 }
 
+nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {
+  for (const auto& [file, text] : sampleFiles("prefabs/scenes/cp2", ".prefab")) {
+    if (file != name) continue;
+    nlohmann::json doc = nlohmann::json::parse(text);
+    doc["name"] = newName;
+    return doc;
+  }
+  return nullptr;
+}
+
 void PuzzleTestEnv::enterPuzzle(int sceneId) {
   EventCenter::Emit(CustomType::Enter_MiniGame, sceneId);
   tick();

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/object.h"
 #include "publisher/FakeHostActivity.h"
 #include "publisher/HostActivity.h"
@@ -52,6 +54,9 @@ class PuzzleTestEnv : public UiTestEnv {
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
   // resource layer as the archive the game loads them from.
   static void loadSamplePictures(const std::string& spriteDir);
+  // One of the sample's puzzle templates (prefabs/scenes/cp2) as a document named `newName`, for a
+  // test to break a copy and add it with addTemplate; null when there is no such template.
+  static nlohmann::json sampleTemplate(const std::string& name, const std::string& newName);
   // Opens the puzzle as the story does (Enter_MiniGame) and runs one frame; its component, or null.
   template <class Puzzle>
   Puzzle* enter(int sceneId) {
