@@ -13,7 +13,9 @@
 // diff before committing it.
 //
 // A new room is its script, its golden and one row of kRooms (two when its cases both solve and skip
-// a puzzle, below).
+// a puzzle, below). A row may change the save before the launch (a puzzle's saved progress) and may
+// launch the program a second time on the data folder the first launch left (a relaunch that
+// resumes), with a script and golden of its own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,8 @@ struct Room {
   const char* name;           // scripts/puzzles/<name>.txt, golden/puzzles/<name>.txt
   int scene;                  // the room's scene, where the save puts the player
   std::vector<int> finished;  // the tasks done in that save
+  void (*save)(GameData&) = nullptr;  // more of that save: a puzzle's progress
+  const char* relaunch = nullptr;     // a second launch's script and golden, on the same data folder
 };
 
 // A puzzle finished once is done for the story (its scene item goes), so a room whose puzzles are
@@ -50,6 +54,7 @@ const Room kRooms[] = {
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
 std::string saveInRoom(const Room& room) {
   GameData save;
+  if (room.save) room.save(save);
   save.chapterId = 3;
   save.sceneId = room.scene;
   save.beginningAnimation = {1, 2, 3};
@@ -87,25 +92,31 @@ std::string roomTranscript(const std::string& out) {
 
 class PuzzleRooms : public testing::TestWithParam<Room> {};
 
-TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
-  ASSERT_TRUE(fs::exists(test::gameBinary())) << test::gameBinary() << " is not built";
-  ASSERT_TRUE(fs::exists(test::sampleContent() / "Android")) << "the sample is not packed: " << test::sampleContent();
-  const Room& room = GetParam();
-  test::TempDir dir;
-  test::writeText(fs::path(dir.file("data")) / "save.xml", saveInRoom(room));
-  const std::string script = "tests/app/scripts/puzzles/" + std::string(room.name) + ".txt";
+// One launch of the room's program on the data folder, its transcript compared with its golden.
+void playRoom(const fs::path& dir, const fs::path& data, const std::string& name) {
+  const std::string script = "tests/app/scripts/puzzles/" + name + ".txt";
   const test::GameRun run = test::runGameIn(
-      dir.path(), {"--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now",
-                   "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(), "--data", dir.file("data"),
-                   "--config", test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script",
-                   test::sourceFile(script).string()});
+      dir, {"--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now", "2026-03-01T10:00:00+08:00",
+            "--content", test::sampleContent().string(), "--data", data.string(), "--config",
+            test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script", test::sourceFile(script).string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, Not(HasSubstr("line ")));        // a script line that failed
   EXPECT_THAT(run.err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
   EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
   EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
-  ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
-  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", roomTranscript(run.out));
+  ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << name << ": the script dumps the room first";
+  test::expectGolden("puzzles/" + name + ".txt", roomTranscript(run.out));
+}
+
+TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
+  ASSERT_TRUE(fs::exists(test::gameBinary())) << test::gameBinary() << " is not built";
+  ASSERT_TRUE(fs::exists(test::sampleContent() / "Android")) << "the sample is not packed: " << test::sampleContent();
+  const Room& room = GetParam();
+  test::TempDir dir;
+  const fs::path data = dir.file("data");
+  test::writeText(data / "save.xml", saveInRoom(room));
+  playRoom(dir.path(), data, room.name);
+  if (room.relaunch && !HasFailure()) playRoom(dir.path(), data, room.relaunch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter3, PuzzleRooms, testing::ValuesIn(kRooms),

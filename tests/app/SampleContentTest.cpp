@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/frames/Gorogoa.h"
 #include "puzzles/locks/GameLock58.h"
 
 namespace {
@@ -103,10 +104,10 @@ TEST_F(SampleContent, ChainsAndTheirParametersNameRowsThatExist) {
       default: break;
     }
   }
-  // Every command kind is used somewhere, except those that only work inside a particular puzzle
-  // (the heads-up refresh of a puzzle's buttons, the picture-frame action and its guide).
+  // Every command kind is used somewhere, except the heads-up refresh of a puzzle's buttons, which only
+  // works inside a particular puzzle.
   for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 133, 134,
-                   135, 136, 137, 141, 142, 144, 147, 148, 149})
+                   135, 136, 137, 141, 142, 144, 145, 146, 147, 148, 149})
     EXPECT_TRUE(kinds.count(kind)) << "no chain uses command kind " << kind;
 
   for (const auto& [id, row] : table("SI-Interact")) {
@@ -203,6 +204,11 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound})
     sound(name, "the program");
+  // the picture frame's clips, loop and music
+  for (const char* name : {"Put_chair", "Jingju", "Prison", "Friction", "Rock", "Lady_cry", "Baby", "Tree", "Rice",
+                           "Scene-Open_door", "Sea", "Fall_water", "Throw_paper", "Suitcase", "Leaf_fall", "Laugh2",
+                           "Zhazhen", "Ji_ang", "Laugh", "Fall", "Match", "Fall2", "BGM-Chapter3"})
+    sound(name, "the picture frame");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -321,9 +327,20 @@ bool reserved(const std::string& table, int id) {
   return false;
 }
 
+// The picture frame's own rows (room 310): the story functions it runs, its opening task, its hints.
+bool pictureFrameRow(const std::string& table, int id) {
+  static const std::set<int> kStory{1023, 1025, 1027, 1029, 1031, 1035, 1038, 1046, 1048, 1052,
+                                    1055, 1060, 1066, 1070, 1085, 1086, 1087, 1088, 3366};
+  if (table == "SI-Function") return kStory.count(id) != 0;
+  if (table == "Task") return id == Gorogoa::kIntroTask;
+  if (table == "Tip") return id >= 222 && id <= 246;
+  return false;
+}
+
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
+  if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function") return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction;
   if (table == "Task") return id >= 3610 && id <= 3759;
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
