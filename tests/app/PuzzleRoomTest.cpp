@@ -49,6 +49,13 @@ const Room kRooms[] = {
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped
     {"room301_skips", 301, {3610, 3611}},
+    // 画室, entered before: the picture frame from its first card, quit mid-deck; the relaunch resumes
+    // on the saved card and plays the deck to the end
+    {"room310", 310, {3700}, nullptr, "room310_resume"},
+    // 画室 with the frame saved at stage 12 (no zoom buttons before its first drop), then skipped
+    {"room310_stage12", 310, {3700, 1085}, [](GameData& save) { save.GorogoaGameId = 12; }},
+    // 画室 with the frame saved after its last rule: the last drop again, the closing, the finish
+    {"room310_stage15", 310, {3700, 1085}, [](GameData& save) { save.GorogoaGameId = 15; }},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
