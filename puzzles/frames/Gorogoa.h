@@ -1,16 +1,14 @@
 #pragma once
-// The picture frame: a deck of 16 stage cards shown one at a time in a frame, each with two picture
-// panels, A and B. The player enlarges or shrinks a panel with its two zoom buttons (each step fades
-// a layer of the card in or out, GorogoaItemData), presses pictures and drags them onto other
-// pictures or onto a panel (GorogoaItem). Each stage has one rule; met, it plays a short scene of
-// fades, moves and sounds, often with a story function, and the next card takes over (16 cards, the
-// last a closing card). The story steers it too: command 145 sends a step (fades, a story function,
-// the zoom buttons' return, the closing). The stage is saved at every advance and a later opening
-// resumes there. Play begins with the game view's start button (the row needs `start` 1). Step 4 on
-// the closing card plays the 26 s closing, then the finish: the row's grants, the cards and the frame
-// fading out, the finish report; no clue gate, no leave events. Skip finishes at once, reported as a
-// skip; only one finish per panel object. Reset does nothing: the faded history of the cards cannot
-// be rebuilt from the saved stage. Analytics label: Game_Gorogoa.
+// The picture frame: 16 stage cards shown one at a time, each with panels A and B. The player
+// enlarges or shrinks a panel with its zoom buttons (a layer of the card fades in or out,
+// GorogoaItemData) and presses, drags and drops pictures (GorogoaItem); each stage's one rule, met,
+// plays its fades, sounds and story function and hands over to the next card, saving the stage. The
+// story steers it too (command 145: fades, a story function, the buttons' return, the closing). Play
+// begins with the game view's start button (the row needs `start` 1); a later opening resumes on the
+// saved card. Step 4 on the closing card plays the 26 s closing, then the finish: the row's grants,
+// the frame fading out, the finish report; no clue gate, no leave events. Skip finishes at once,
+// reported as a skip; one finish per panel object. Reset does nothing (the row offers none): the
+// cards' faded history cannot be rebuilt from the saved stage. Analytics label: Game_Gorogoa.
 #include <array>
 #include <string>
 #include <vector>

@@ -445,6 +445,7 @@ struct BrokenTemplate {
   const char* what;
   std::function<void(nlohmann::json&)> breakIt;
   const char* logged;
+  const char* alsoLogged = nullptr;
 };
 
 class FrameBrokenTemplate : public test::FrameTestEnv, public testing::WithParamInterface<BrokenTemplate> {};
@@ -490,6 +491,7 @@ TEST_P(FrameBrokenTemplate, IsNamedAndTheFrameIgnoresEveryPress) {
   Gorogoa* f = openFrame(0, true, "BrokenFrame");
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(recorder.logged(std::string("BrokenFrame template, ") + c.logged + "; the puzzle ignores input")) << c.what;
+  if (c.alsoLogged) EXPECT_TRUE(recorder.logged(c.alsoLogged)) << c.what;
 
   EXPECT_TRUE(f->inert());
   recorder.clear();
@@ -507,6 +509,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenTemplate{"a card short", [](nlohmann::json& d) { at(d, "gameContent")["children"].erase(15); },
                        "gameContent: 15 cards; the deck has 16"},
+        BrokenTemplate{"the cards a level too deep",
+                       [](nlohmann::json& d) {
+                         nlohmann::json cards = at(d, "gameContent");
+                         eraseChild(d, "gameContent");
+                         d["children"].push_back({{"name", "frame"}, {"children", nlohmann::json::array({cards})}});
+                       },
+                       "\"gameContent\": no such object", "the card's parent's parent holds no Gorogoa; the card does nothing"},
         BrokenTemplate{"no win button", [](nlohmann::json& d) { eraseChild(d, "win"); }, "\"win\": no such object"},
         BrokenTemplate{"a zoom button without its Button",
                        [](nlohmann::json& d) { eraseComponent(at(d, "ButtonContent/add2"), "Button"); },
