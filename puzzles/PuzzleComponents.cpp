@@ -9,6 +9,9 @@
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/frames/Gorogoa.h"
+#include "puzzles/frames/GorogoaItem.h"
+#include "puzzles/frames/GorogoaItemData.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -25,6 +28,10 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameWallItem>("GameWallItem");
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
+  // puzzles/frames/
+  registry.add<Gorogoa>("Gorogoa");
+  registry.add<GorogoaItemData>("GorogoaItemData");
+  registry.add<GorogoaItem>("GorogoaItem");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/

@@ -431,6 +431,81 @@ for line, pitch in ((50101, D4), (50102, A4), (50103, D4), (50104, A4), (50105, 
     SOUNDS["sound/cp1/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
 
 
+# ---------------------------------------------------------------------------- room 310, the picture frame
+# Every picture the frame's template names (scripts/make_frame_template.py writes it) is a plate with
+# its name; the hints of the frame's stages; the frame's clips and music.
+FONT.update({"J": "001001001101010", "X": "101101010101101", "Z": "111001010100111", "+": "000010111010000"})
+FRAME_TEMPLATE = os.path.join(ROOT, "prefabs", "scenes", "cp2", "Gorogoa.prefab")
+
+
+def frame_sprites():
+    import json
+    names = set()
+
+    def walk(node):
+        for c in node.get("components", []):
+            sprite = c.get("fields", {}).get("sprite")
+            if isinstance(sprite, str) and sprite.startswith("scene/cp2/frame_"):
+                names.add(sprite[len("scene/cp2/"):])
+        for child in node.get("children", []):
+            walk(child)
+
+    with open(FRAME_TEMPLATE, encoding="utf-8") as f:
+        walk(json.load(f))
+    return sorted(names)
+
+
+def frame_picture(name):
+    """A plate in a colour of its own with the picture's name (a panel: its card and letter)."""
+    key = name[len("frame_"):]
+    if key == "bg":
+        return background((46, 40, 52, 255), (24, 20, 28, 255), "FRAME")
+    if key == "border":
+        cv = Canvas(96, 96, (112, 78, 40, 255))
+        cv.rect(4, 4, 92, 92, (140, 100, 54, 255))
+        return cv
+    if key.startswith("panel_"):
+        card, panel = int(key[6:8]), key[8:].upper()
+        cv = Canvas(86, 42, (70 + card * 8, 90, 150 - card * 5, 255) if panel == "A" else (150 - card * 5, 110, 70 + card * 8, 255))
+        centred_label(cv, "%d %s" % (card, panel), 16, 2, (255, 255, 255, 200))
+        return cv
+    if key.startswith("layer_"):
+        cv = Canvas(86, 42, (255, 255, 255, 70) if key == "layer_in" else (20, 20, 20, 90))
+        centred_label(cv, key[6:].upper(), 16, 2, (255, 255, 255, 230))
+        return cv
+    label = {"title": "PICTURE FRAME"}.get(key, key.upper())
+    hue = sum(ord(c) * (i + 1) for i, c in enumerate(key))
+    colour = (60 + hue % 150, 60 + (hue // 7) % 150, 60 + (hue // 49) % 150, 255)
+    width = max(28, text_width(label, 1) + 6)
+    cv = Canvas(width, 28, colour)
+    cv.rect(1, 1, width - 1, 27, (255, 255, 255, 40))
+    centred_label(cv, label, 11, 1, (255, 255, 255, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/gallery.png"] = lambda: background((64, 58, 70, 255), (34, 30, 38, 255), "GALLERY", floor((48, 42, 40, 255), 120))
+for sprite in frame_sprites():
+    PICTURES["sprites/scene/cp2/%s.png" % sprite] = (lambda sprite=sprite: frame_picture(sprite))
+for n in [30] + list(range(222, 247)):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda n=n: hint_picture((90 + (n * 37) % 120, 80, 110, 255), str(n)))
+for clip, make in (
+        ("BGM-Chapter3", lambda: tone([A4, C5, E5, D5, C5, A4], 3.0, 0.22, 1.5)),
+        ("Ji_ang", lambda: tone([D4, D4, A4, D4], 2.0, 0.25, 1.2)),
+        ("Sea", lambda: noise_burst(1.5, 0.08)),
+        ("Put_chair", lambda: noise_burst(0.3, 0.25)), ("Jingju", lambda: tone([E5, G5, E5], 0.5)),
+        ("Prison", lambda: tone([C4, C4], 0.4)), ("Friction", lambda: noise_burst(0.4, 0.2)),
+        ("Rock", lambda: noise_burst(0.5, 0.3)), ("Lady_cry", lambda: tone([A4, G4, E4], 0.8, 0.2)),
+        ("Baby", lambda: tone([E5, D5], 0.4, 0.2)), ("Tree", lambda: noise_burst(0.6, 0.15)),
+        ("Rice", lambda: noise_burst(0.25, 0.2)), ("Scene-Open_door", lambda: tone([D4, C4], 0.4)),
+        ("Fall_water", lambda: noise_burst(0.5, 0.15)), ("Throw_paper", lambda: noise_burst(0.2, 0.2)),
+        ("Suitcase", lambda: tone([G4, C4], 0.3)), ("Leaf_fall", lambda: noise_burst(0.4, 0.1)),
+        ("Laugh2", lambda: tone([G5, E5, G5, E5], 0.6, 0.2)), ("Zhazhen", lambda: tone([C5, G4], 0.3)),
+        ("Laugh", lambda: tone([E5, C5, E5, C5], 0.6, 0.2)), ("Fall", lambda: tone([G4, D4], 0.3)),
+        ("Match", lambda: noise_burst(0.3, 0.3)), ("Fall2", lambda: tone([E4, C4, G4 / 2], 0.6))):
+    SOUNDS["sound/cp2/%s.mp3" % clip] = make
+
+
+
 def mp3(samples):
     pcm = struct.pack("<%dh" % len(samples), *samples)
     with tempfile.TemporaryDirectory() as tmp:

@@ -15,7 +15,8 @@
 // A new room is its script, its golden and one row of kRooms (two when its cases both solve and skip
 // a puzzle, below). A row may go on in relaunches on the same data folder: the launch before each is
 // killed (SIGKILL, not a clean exit) after its first `dump save`, once its save file holds what the
-// relaunch resumes from; the golden holds every launch's transcript, a killed one up to that dump.
+// relaunch resumes from, or ends by its own `quit`; the golden holds every launch's transcript, a
+// killed one up to that dump. A row may also add a puzzle's saved progress to the first save.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,8 +38,10 @@ using testing::HasSubstr;
 using testing::Not;
 
 struct Relaunch {
-  const char* script;           // scripts/puzzles/<script>.txt
-  const char* savedBeforeKill;  // the launch before it is killed once its save file holds this text
+  const char* script;  // scripts/puzzles/<script>.txt
+  // The launch before it is killed once its save file holds this text; null: it ends by its script's
+  // `quit` (the writer drains, so the relaunch reads exactly what the last save wrote).
+  const char* savedBeforeKill = nullptr;
 };
 
 struct Room {
@@ -46,6 +49,7 @@ struct Room {
   int scene;                  // the room's scene, where the save puts the player
   std::vector<int> finished;  // the tasks done in that save
   std::vector<Relaunch> relaunches = {};
+  void (*save)(GameData&) = nullptr;  // more of that save: a puzzle's progress
   // An event a puzzle of the room emits every frame while it is shown: of each run of frames that
   // carry it, only the first line stays in the transcript.
   const char* everyFrame = nullptr;
@@ -75,7 +79,14 @@ const Room kRooms[] = {
       {"room303_relaunch2", "<puzzleGameType>gmaeTwo</puzzleGameType>"}},
      "Active_Reset true"},
     // 书阁 with the scroll and the fragment read: both puzzles skipped in both stages
-    {"room303_skips", 303, {3630, 3631, 3632}, {}, "Active_Reset true"},
+    {"room303_skips", 303, {3630, 3631, 3632}, {}, nullptr, "Active_Reset true"},
+    // 画室, entered before: the picture frame from its first card, quit mid-deck; the relaunch resumes
+    // on the saved card and plays the deck to the end
+    {"room310", 310, {3700}, {{"room310_resume"}}},
+    // 画室 with the frame saved at stage 12 (no zoom buttons before its first drop), then skipped
+    {"room310_stage12", 310, {3700, 1085}, {}, [](GameData& save) { save.GorogoaGameId = 12; }},
+    // 画室 with the frame saved after its last rule: the last drop again, the closing, the finish
+    {"room310_stage15", 310, {3700, 1085}, {}, [](GameData& save) { save.GorogoaGameId = 15; }},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
@@ -90,6 +101,7 @@ std::string saveInRoom(const Room& room) {
   save.drum = DRUM_NUM::THRICE;
   save.BaGuaGameTwoId = -1;
   save.freeTimesCD = 180;
+  if (room.save) room.save(save);
   return GameDataToXml(save);
 }
 
@@ -145,7 +157,7 @@ TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
   std::string transcript;
   for (size_t k = 0; k < scripts.size(); ++k) {
     SCOPED_TRACE(scripts[k]);
-    const bool killed = k < room.relaunches.size();
+    const bool killed = k < room.relaunches.size() && room.relaunches[k].savedBeforeKill;
     std::optional<test::KillPlan> plan;
     if (killed) {
       plan = test::KillPlan{};

@@ -26,6 +26,7 @@
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/frames/Gorogoa.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -113,10 +114,10 @@ TEST_F(SampleContent, ChainsAndTheirParametersNameRowsThatExist) {
       default: break;
     }
   }
-  // Every command kind is used somewhere, except those that only work inside a particular puzzle
-  // (the heads-up refresh of a puzzle's buttons, the picture-frame action and its guide).
+  // Every command kind is used somewhere, except the heads-up refresh of a puzzle's buttons, which only
+  // works inside a particular puzzle.
   for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 133, 134,
-                   135, 136, 137, 141, 142, 144, 147, 148, 149})
+                   135, 136, 137, 141, 142, 144, 145, 146, 147, 148, 149})
     EXPECT_TRUE(kinds.count(kind)) << "no chain uses command kind " << kind;
 
   for (const auto& [id, row] : table("SI-Interact")) {
@@ -231,6 +232,11 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
+  // the picture frame's clips, loop and music
+  for (const char* name : {"Put_chair", "Jingju", "Prison", "Friction", "Rock", "Lady_cry", "Baby", "Tree", "Rice",
+                           "Scene-Open_door", "Sea", "Fall_water", "Throw_paper", "Suitcase", "Leaf_fall", "Laugh2",
+                           "Zhazhen", "Ji_ang", "Laugh", "Fall", "Match", "Fall2", "BGM-Chapter3"})
+    sound(name, "the picture frame");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -376,9 +382,20 @@ bool puzzleOwnId(const std::string& table, int id) {
   return false;
 }
 
+// The picture frame's own rows (room 310): the story functions it runs, its opening task, its hints.
+bool pictureFrameRow(const std::string& table, int id) {
+  static const std::set<int> kStory{1023, 1025, 1027, 1029, 1031, 1035, 1038, 1046, 1048, 1052,
+                                    1055, 1060, 1066, 1070, 1085, 1086, 1087, 1088, 3366};
+  if (table == "SI-Function") return kStory.count(id) != 0;
+  if (table == "Task") return id == Gorogoa::kIntroTask;
+  if (table == "Tip") return id >= 222 && id <= 246;
+  return false;
+}
+
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
+  if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function")
     return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);
   if (table == "Task") return (id >= 3610 && id <= 3759) || puzzleOwnId(table, id);

@@ -543,4 +543,18 @@ TEST_F(SaveWriter, DriverDumpSavePrintsTheCurrentSave) {
   EXPECT_EQ(back->finishTask, (std::vector<int>{11}));
 }
 
+TEST_F(SaveWriter, DriverDumpSaveOfAFieldPrintsOnlyThatField) {
+  SaveManager::currentData.GorogoaGameId = 7;
+  SaveManager::currentData.finishTask = {11, 12};
+  engine::Registry registry;
+  registerSaveDump(registry);
+  auto script = app::parseScript("dump save GorogoaGameId\ndump save finishTask\ndump save noSuchField\n");
+  ASSERT_TRUE(script.ok()) << script.error();
+  std::ostringstream out;
+  app::Driver driver(world(), registry, out);
+  EXPECT_FALSE(driver.run(*script));
+  EXPECT_EQ(out.str(), "<GorogoaGameId>7</GorogoaGameId>\n<finishTask>\n  <int>11</int>\n  <int>12</int>\n</finishTask>\n");
+  EXPECT_NE(driver.error().find("the save has no field 'noSuchField'"), std::string::npos) << driver.error();
+}
+
 }  // namespace
