@@ -77,6 +77,7 @@ const Room kRooms[] = {
      {3630},
      {{"room303_relaunch1", "<baGuaGameType>gameTwo</baGuaGameType>"},
       {"room303_relaunch2", "<puzzleGameType>gmaeTwo</puzzleGameType>"}},
+     nullptr,
      "Active_Reset true"},
     // 书阁 with the scroll and the fragment read: both puzzles skipped in both stages
     {"room303_skips", 303, {3630, 3631, 3632}, {}, nullptr, "Active_Reset true"},
