@@ -1,10 +1,15 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/action/Lamp.h"
+#include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
+  // puzzles/action/
+  registry.add<YinHunDeng>("YinHunDeng");
+  registry.add<Lamp>("Lamp");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
 }

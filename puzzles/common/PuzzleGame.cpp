@@ -86,14 +86,14 @@ bool PuzzleGame::PuzzleShown() const {
   return !stack.empty() && stack.back() == sceneId;
 }
 
-void PuzzleGame::Leave() {
+void PuzzleGame::Leave(bool refreshReturnButton) {
   if (!takeStep(kLeave)) return;
   if (!PuzzleShown()) {
     engine::log::info("the puzzle was left before its ending: nothing to close", gameObject()->path());
     return;
   }
   EventCenter::Emit(CustomType::InActive_Near_Scene);
-  EventCenter::Emit(CustomType::Refresh_ReturnButton);
+  if (refreshReturnButton) EventCenter::Emit(CustomType::Refresh_ReturnButton);
 }
 
 void PuzzleGame::SetMaskTrue(float seconds) {

@@ -94,8 +94,9 @@ class PuzzleGame : public MiniGameBase {
   // MiniGameBase::FinishGame: the grants, Finish_MiniGame, Save_Data(true, false).
   void GrantFinish();
   // InActive_Near_Scene, then Refresh_ReturnButton, only while this puzzle is still the shown,
-  // front-most panel: an ending that runs after the player left grants but pops nothing.
-  void Leave();
+  // front-most panel: an ending that runs after the player left grants but pops nothing. An ending
+  // whose rules close the panel without refreshing the return button passes false.
+  void Leave(bool refreshReturnButton = true);
 
   // ---- input mask and sounds
   // ShowAnimationMask(true), and the delayed call "MaskFalse" after `seconds`.

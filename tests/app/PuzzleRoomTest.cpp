@@ -45,6 +45,10 @@ const Room kRooms[] = {
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped
     {"room301_skips", 301, {3610, 3611}},
+    // 机关房, entered before, nothing solved: the lanterns lost twice, then won
+    {"room312", 312, {3720}},
+    // 机关房 with every clue read: each puzzle skipped
+    {"room312_skips", 312, {3720, 3721}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 
 namespace {
@@ -203,6 +204,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound})
     sound(name, "the program");
+  for (const char* name : {YinHunDeng::kBgm, YinHunDeng::kSpawnSound, YinHunDeng::kFirstCatchSound, YinHunDeng::kScareSound})
+    sound(name, "the ghost lanterns");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;

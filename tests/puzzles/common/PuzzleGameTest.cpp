@@ -26,6 +26,7 @@ class EndingDial : public PuzzleGame {
   bool isWin = false;
   int endings = 0;
   int resets = 0;
+  bool refreshOnLeave = true;
 
   EndingDial() : PuzzleGame(MiniGameList::Game_Lock) {}
 
@@ -62,7 +63,7 @@ class EndingDial : public PuzzleGame {
   void PlayEnding() {
     ++endings;
     SetMaskTrue(1.0f);
-    engine::tween::sequence(this).insertCallback(0.5f, [this] { FinishGame(); }).insertCallback(1.0f, [this] { Leave(); });
+    engine::tween::sequence(this).insertCallback(0.5f, [this] { FinishGame(); }).insertCallback(1.0f, [this] { Leave(refreshOnLeave); });
   }
 };
 
@@ -186,6 +187,18 @@ TEST_F(CommonPuzzle, ASecondSkipWithinThePendingEndingFinishesAndLeavesOnce) {
   recorder.clear();
   dial->FinishGame();
   EXPECT_TRUE(recorder.lines().empty());
+}
+
+TEST_F(CommonPuzzle, AnEndingWhoseRulesRefreshNoReturnButtonLeavesWithoutTheRefresh) {
+  EndingDial* dial = openDial();
+  dial->refreshOnLeave = false;
+  SaveManager::currentData.FinishTask(3611);
+  dial->Turn();
+  dial->Turn();
+  runFor(1.5);
+  EXPECT_EQ(recorder.lines({CustomType::InActive_Near_Scene, CustomType::Refresh_ReturnButton}),
+            (Lines{"analytics ndo_startminigame Game_Lock", "analytics ndo_finishminigame Game_Lock", "InActive_Near_Scene"}));
+  EXPECT_FALSE(dial->gameObject()->activeInHierarchy());
 }
 
 TEST_F(CommonPuzzle, AnEndingThatRunsAfterThePlayerLeftGrantsButClosesNothing) {
