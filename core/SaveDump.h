@@ -1,6 +1,7 @@
 #pragma once
 // The core layer's part of the program's registry: the driver's "dump save" prints the current save
-// as the XML the save file would hold.
+// as the XML the save file would hold, once every save requested before it has been written, so a
+// run killed after the dump relaunches from the progress it showed.
 namespace engine {
 class Registry;
 }

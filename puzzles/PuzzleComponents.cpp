@@ -1,6 +1,9 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/action/GameCamera.h"
+#include "puzzles/action/GameCameraBallCollider.h"
+#include "puzzles/action/GameCameraTrigger.h"
 #include "puzzles/action/Lamp.h"
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
@@ -8,6 +11,9 @@
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
   // puzzles/action/
+  registry.add<GameCamera>("GameCamera");
+  registry.add<GameCameraBallCollider>("GameCameraBallCollider");
+  registry.add<GameCameraTrigger>("GameCameraTrigger");
   registry.add<YinHunDeng>("YinHunDeng");
   registry.add<Lamp>("Lamp");
   // puzzles/locks/

@@ -260,6 +260,39 @@ def road():
     return background((20, 18, 34, 255), (8, 8, 14, 255), "GHOST ROAD", paint)
 
 
+def ring(size, colour, gap_half=None, mark=False):
+    """A ring piece: an annulus, open on the right by +-gap_half degrees when given."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            a = math.degrees(math.atan2(c - y, x - c))
+            if 0.70 <= d < 1 and (gap_half is None or abs(a) > gap_half):
+                cv.put(x, y, colour)
+    if mark:
+        cv.circle(c, c, size * 0.12, colour)
+        cv.rect(int(c), int(c - size * 0.04), int(size * 0.85), int(c + size * 0.04), colour)
+    return cv
+
+
+def board():
+    cv = disc(96, (92, 70, 50, 255), rim=(60, 44, 30, 255))
+    cv.circle(47.5, 47.5, 36, (110, 86, 62, 255))
+    return cv
+
+
+def bird_picture(body, label_text):
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(30, 34, 16, body)
+    cv.circle(44, 24, 9, body)
+    cv.rect(50, 23, 58, 26, (230, 170, 40, 255))
+    cv.rect(6, 30, 20, 38, body)
+    cv.put(46, 22, (255, 255, 255, 255))
+    cv.label(label_text, 4, 56, 1, (255, 255, 255, 255))
+    return cv
+
+
 ROOM312 = {
     "workshop": lambda: background((72, 60, 52, 255), (36, 30, 26, 255), "WORKSHOP", floor((58, 46, 36, 255), 118)),
     "yhd_road": road,
@@ -268,6 +301,14 @@ ROOM312 = {
     "yhd_glow": lambda: glow(64, (255, 220, 120, 220)),
     "yhd_ghost": ghost,
     "yhd_talisman": talisman,
+    "cam_board": board,
+    "cam_ring": lambda: ring(64, (255, 255, 255, 255), gap_half=50),
+    "cam_ring_closed": lambda: ring(64, (255, 255, 255, 255)),
+    "cam_spinner": lambda: ring(48, (255, 255, 255, 255), mark=True),
+    "cam_ball": lambda: disc(32, (255, 255, 255, 255), rim=(200, 200, 200, 255)),
+    "cam_crow": lambda: bird_picture((30, 30, 40, 255), "CORVUS"),
+    "cam_pigeon": lambda: bird_picture((150, 150, 170, 255), "PIGEON"),
+    "cam_canary": lambda: bird_picture((240, 210, 60, 255), "CANARY"),
 }
 for name, make in ROOM312.items():
     PICTURES["sprites/scene/cp2/%s.png" % name] = make
@@ -338,6 +379,13 @@ SOUNDS.update({
     "sound/cp2/Minigame-Guihuo.mp3": lambda: tone([E5, G5], 0.3, 0.2),
     "sound/cp2/Little_fire.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.4, 0.25),
     "sound/cp2/Minigame-Guitulian.mp3": lambda: noise_burst(0.8, 0.45),
+    "sound/cp2/Minigame-metal_revolve.mp3": lambda: noise_burst(0.4, 0.2),
+    "sound/cp2/Minigame-ball_change.mp3": lambda: tone([G4, C5, E5, G5], 0.8, 0.25),
+    "sound/cp2/Minigame-crow2.mp3": lambda: tone([D4, C4], 0.5, 0.35),
+    "sound/cp2/Minigame-pigeon.mp3": lambda: tone([E4, G4, E4], 0.6, 0.3),
+    "sound/cp2/Minigame-canary.mp3": lambda: tone([E5 * 2, G5 * 2, E5 * 2, G5 * 2], 0.5, 0.2),
+    "sound/cp2/Minigame-ball_fall.mp3": lambda: tone([C4 / 2], 0.15, 0.4),
+    "sound/cp2/Minigame-ball_move.mp3": lambda: noise_burst(1.0, 0.06),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

@@ -13,7 +13,9 @@
 // diff before committing it.
 //
 // A new room is its script, its golden and one row of kRooms (two when its cases both solve and skip
-// a puzzle, below).
+// a puzzle, below). A row may name a relaunch script: the first launch is then killed (SIGKILL) once
+// its `dump save` is out, and the relaunch plays on from what that launch saved, in the same data
+// folder; the golden holds both transcripts, the first up to its save.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,7 @@ struct Room {
   const char* name;           // scripts/puzzles/<name>.txt, golden/puzzles/<name>.txt
   int scene;                  // the room's scene, where the save puts the player
   std::vector<int> finished;  // the tasks done in that save
+  const char* relaunch = nullptr;  // scripts/puzzles/<relaunch>.txt, after a kill; null: one launch
 };
 
 // A puzzle finished once is done for the story (its scene item goes), so a room whose puzzles are
@@ -45,8 +48,9 @@ const Room kRooms[] = {
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped
     {"room301_skips", 301, {3610, 3611}},
-    // 机关房, entered before, nothing solved: the lanterns lost twice, then won
-    {"room312", 312, {3720}},
+    // 机关房, entered before, nothing solved: the lanterns lost twice, then won; the board won; killed
+    // after the save, relaunched: the board's bird button
+    {"room312", 312, {3720}, "room312_relaunch"},
     // 机关房 with every clue read: each puzzle skipped
     {"room312_skips", 312, {3720, 3721}},
 };
@@ -97,19 +101,40 @@ TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
   const Room& room = GetParam();
   test::TempDir dir;
   test::writeText(fs::path(dir.file("data")) / "save.xml", saveInRoom(room));
-  const std::string script = "tests/app/scripts/puzzles/" + std::string(room.name) + ".txt";
-  const test::GameRun run = test::runGameIn(
-      dir.path(), {"--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now",
-                   "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(), "--data", dir.file("data"),
-                   "--config", test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script",
-                   test::sourceFile(script).string()});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_THAT(run.err, Not(HasSubstr("line ")));        // a script line that failed
-  EXPECT_THAT(run.err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
-  EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
-  EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
-  ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
-  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", roomTranscript(run.out));
+  auto arguments = [&](const char* script) {
+    return std::vector<std::string>{
+        test::gameBinary(), "--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now",
+        "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(), "--data", dir.file("data"), "--config",
+        test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script",
+        test::sourceFile("tests/app/scripts/puzzles/" + std::string(script) + ".txt").string()};
+  };
+  auto expectClean = [](const test::GameRun& run) {
+    EXPECT_THAT(run.err, Not(HasSubstr("line ")));        // a script line that failed
+    EXPECT_THAT(run.err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
+    EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
+    EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
+    ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
+  };
+  std::string transcript;
+  if (room.relaunch) {
+    // The dump writes every save requested before it; the script idles after it, short of the hint
+    // timer's next save, until the kill.
+    const test::GameRun first = test::runGame(arguments(room.name), test::KillPlan{}, dir.path());
+    ASSERT_TRUE(first.killed) << "the first launch ends by the kill after its dump save: " << first.err;
+    EXPECT_FALSE(first.timedOut);
+    expectClean(first);
+    const std::string out = first.out.substr(0, first.out.find("</GameData>\n") + std::string("</GameData>\n").size());
+    const test::GameRun second = test::runGame(arguments(room.relaunch), std::nullopt, dir.path());
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    expectClean(second);
+    transcript = roomTranscript(out) + "-- killed, relaunched\n" + roomTranscript(second.out);
+  } else {
+    const test::GameRun run = test::runGame(arguments(room.name), std::nullopt, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    expectClean(run);
+    transcript = roomTranscript(run.out);
+  }
+  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", transcript);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter3, PuzzleRooms, testing::ValuesIn(kRooms),

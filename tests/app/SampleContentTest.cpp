@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/action/GameCamera.h"
+#include "puzzles/action/GameCameraBallCollider.h"
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 
@@ -206,6 +208,10 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
     sound(name, "the program");
   for (const char* name : {YinHunDeng::kBgm, YinHunDeng::kSpawnSound, YinHunDeng::kFirstCatchSound, YinHunDeng::kScareSound})
     sound(name, "the ghost lanterns");
+  for (const char* name : {GameCamera::kTurnSound, GameCamera::kChangeSound, GameCamera::kFallSound,
+                           GameCameraBallCollider::kRollSound})
+    sound(name, "the tilting board");
+  for (const CameraFilm& film : GameCameraRules::Films()) sound(film.birdSound, "the tilting board");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -326,7 +332,19 @@ bool reserved(const std::string& table, int id) {
 
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
+// The tasks and tips the camera's films load, test, grant and cancel.
+bool cameraRow(const std::string& table, int id) {
+  for (const CameraFilm& film : GameCameraRules::Films()) {
+    if (table == "Tip" && id == film.tip) return true;
+    if (table == "Task" && (id == film.loadTask || id == film.clueTask ||
+                            std::find(film.successTasks.begin(), film.successTasks.end(), id) != film.successTasks.end()))
+      return true;
+  }
+  return table == "Task" && id == GameCameraRules::kCancelledTask;
+}
+
 bool chapterThreeRow(const std::string& table, int id) {
+  if (cameraRow(table, id)) return true;
   if (table == "SI-Function") return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction;
   if (table == "Task") return id >= 3610 && id <= 3759;
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);

@@ -427,10 +427,7 @@ TEST_F(Lanterns, ABrokenTemplateIsNamedAndALanternWithoutMaterialIsLogged) {
 }
 
 TEST_F(Lanterns, ATalismanWithoutItsMaterialIsLoggedAndTheGameStillPlays) {
-  std::string doc;
-  for (const auto& [name, text] : test::sampleFiles("prefabs/scenes/cp2", ".prefab"))
-    if (name == "YinHunDeng") doc = text;
-  nlohmann::json tree = nlohmann::json::parse(doc);
+  nlohmann::json tree = sampleTemplate("YinHunDeng");
   tree["name"] = "NoBurn";
   for (auto& child : tree["children"])
     if (child["name"] == "talisman") child["components"][0]["fields"].erase("material");
