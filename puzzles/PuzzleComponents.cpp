@@ -1,10 +1,16 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/action/CancelDanZhu.h"
+#include "puzzles/action/Club.h"
+#include "puzzles/action/DanZhuBullet.h"
 #include "puzzles/action/GameCamera.h"
 #include "puzzles/action/GameCameraBallCollider.h"
 #include "puzzles/action/GameCameraTrigger.h"
+#include "puzzles/action/HoodleShoot.h"
 #include "puzzles/action/Lamp.h"
+#include "puzzles/action/PowerHandle.h"
+#include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 
@@ -14,6 +20,12 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameCamera>("GameCamera");
   registry.add<GameCameraBallCollider>("GameCameraBallCollider");
   registry.add<GameCameraTrigger>("GameCameraTrigger");
+  registry.add<TanDanZhu>("TanDanZhu");
+  registry.add<HoodleShoot>("HoodleShoot");
+  registry.add<DanZhuBullet>("DanZhuBullet");
+  registry.add<PowerHandle>("PowerHandle");
+  registry.add<CancelDanZhu>("CancelDanZhu");
+  registry.add<Club>("Club");
   registry.add<YinHunDeng>("YinHunDeng");
   registry.add<Lamp>("Lamp");
   // puzzles/locks/

@@ -293,6 +293,23 @@ def bird_picture(body, label_text):
     return cv
 
 
+def arrow_picture():
+    cv = Canvas(16, 48, (0, 0, 0, 0))
+    cv.rect(6, 12, 10, 48, (255, 255, 255, 255))
+    for y in range(12):
+        cv.rect(8 - y // 2 - 1, y, 8 + y // 2 + 1, y + 1, (255, 255, 255, 255))
+    return cv
+
+
+def cup():
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    for y in range(6, 30):
+        half = 12 - (y - 6) // 6
+        cv.rect(16 - half, y, 16 + half, y + 1, (255, 255, 255, 255))
+    cv.rect(4, 4, 28, 7, (255, 255, 255, 255))
+    return cv
+
+
 ROOM312 = {
     "workshop": lambda: background((72, 60, 52, 255), (36, 30, 26, 255), "WORKSHOP", floor((58, 46, 36, 255), 118)),
     "yhd_road": road,
@@ -309,6 +326,10 @@ ROOM312 = {
     "cam_crow": lambda: bird_picture((30, 30, 40, 255), "CORVUS"),
     "cam_pigeon": lambda: bird_picture((150, 150, 170, 255), "PIGEON"),
     "cam_canary": lambda: bird_picture((240, 210, 60, 255), "CANARY"),
+    "tdz_hole": lambda: disc(32, (255, 255, 255, 255), rim=(150, 150, 150, 255)),
+    "tdz_marble": lambda: disc(32, (255, 255, 255, 255), rim=(190, 190, 190, 255)),
+    "tdz_arrow": arrow_picture,
+    "tdz_cup": cup,
 }
 for name, make in ROOM312.items():
     PICTURES["sprites/scene/cp2/%s.png" % name] = make
@@ -386,6 +407,10 @@ SOUNDS.update({
     "sound/cp2/Minigame-canary.mp3": lambda: tone([E5 * 2, G5 * 2, E5 * 2, G5 * 2], 0.5, 0.2),
     "sound/cp2/Minigame-ball_fall.mp3": lambda: tone([C4 / 2], 0.15, 0.4),
     "sound/cp2/Minigame-ball_move.mp3": lambda: noise_burst(1.0, 0.06),
+    "sound/cp2/Change_cup.mp3": lambda: tone([C5, G5], 0.3, 0.3),
+    "sound/cp2/Applause.mp3": lambda: noise_burst(1.5, 0.25),
+    "sound/cp2/Minigame-chopstick.mp3": lambda: tone([G5 * 2], 0.08, 0.35),
+    "sound/cp2/Minigame-Marbles.mp3": lambda: tone([E5 * 2, C5 * 2], 0.1, 0.3),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

@@ -18,8 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/action/DanZhuBullet.h"
 #include "puzzles/action/GameCamera.h"
 #include "puzzles/action/GameCameraBallCollider.h"
+#include "puzzles/action/HoodleShoot.h"
+#include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 
@@ -212,6 +215,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            GameCameraBallCollider::kRollSound})
     sound(name, "the tilting board");
   for (const CameraFilm& film : GameCameraRules::Films()) sound(film.birdSound, "the tilting board");
+  for (const char* name : {TanDanZhu::kCupSound, TanDanZhu::kApplause, HoodleShoot::kStrikeSound, DanZhuBullet::kMarbleSound})
+    sound(name, "the marbles");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
