@@ -73,7 +73,7 @@ bool DanZhuBullet::IsCue() const { return gameObject()->name() == kCueName; }
 void DanZhuBullet::awake() {
   engine::GameObject* game = gameObject()->parent();
   if (game) {
-    parent = game->getComponent<TanDanZhu>() ? game->getComponent<TanDanZhu>()->handleAs<TanDanZhu>() : parent;
+    if (TanDanZhu* board = game->getComponent<TanDanZhu>()) parent = board->handleAs<TanDanZhu>();
     if (engine::GameObject* arrow = game->findChild("arrowContrnt"))
       if (HoodleShoot* s = arrow->getComponent<HoodleShoot>()) shoots = s->handleAs<HoodleShoot>();
   }

@@ -173,15 +173,24 @@ TEST_F(Board, TheSkipTurnsTheBoardAndDropsTheYellowBallIntoItsGoalThenTheEndingR
                                     !board->yellowTrigger->activeSelf(); },
                        6));
   const double contactAt = now();
-  EXPECT_EQ(recorder.analytics(), (Lines{"ndo_startminigame Game_CameraYellow", "ndo_finishminigame_skip Game_CameraYellow"}));
+  Lines atContact = recorder.lines({CustomType::ShowAnimationMask, CustomType::Play_EffectSound});
+  std::erase(atContact, "Play_EffectSound \"Minigame-ball_fall\"");
+  const auto masked = std::find(atContact.rbegin(), atContact.rend(), "ShowAnimationMask true");
+  ASSERT_NE(masked, atContact.rend());
+  EXPECT_EQ(Lines(masked.base() - 1, atContact.end()),
+            (Lines{"ShowAnimationMask true", "analytics ndo_startminigame Game_CameraYellow",
+                   "analytics ndo_finishminigame_skip Game_CameraYellow", "Play_EffectSound \"Minigame-ball_change\""}))
+      << "the mask at the contact, the reports at once, the ending's first sound at its 0 s";
   recorder.clear();
   ASSERT_TRUE(runUntil([&] { return recorder.count(CustomType::InActive_Near_Scene) > 0; }, 5));
   EXPECT_NEAR(now() - contactAt, 3.5, 2.5 / 60);
-  tick();
+  const Lines sounds = recorder.lines({CustomType::Play_EffectSound});
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Play_EffectSound \"Minigame-crow2\""), sounds.end()) << "at 2 s";
   EXPECT_EQ(withoutHintSaves(goalLines()),
             (Lines{"Finish_Tasks [1018,1023,1031]", "Cancel_Task 1024", "Finish_Tip 303", "Save_Data true false",
                    "InActive_Near_Scene", "ShowAnimationMask false"}))
       << "no Finish_MiniGame and no return-button refresh";
+  EXPECT_FALSE(root->animationMask.get()->activeSelf());
   EXPECT_FALSE(board->yellowBall->activeSelf());
   EXPECT_TRUE(board->yellowBird->child(0)->activeSelf());
   EXPECT_TRUE(board->yellowBird->child(1)->activeSelf());
