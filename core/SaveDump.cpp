@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/GameDataManager.h"
 #include "core/GameDataXml.h"
 #include "core/SaveManager.h"
 #include "engine/core/registry.h"
@@ -23,5 +24,9 @@ std::string SaveDumpText(std::string_view field) {
 }
 
 void registerSaveDump(engine::Registry& registry) {
-  registry.addDump("save", [](engine::World&, std::string_view field) { return SaveDumpText(field); });
+  registry.addDump("save", [](engine::World&, std::string_view field) {
+    // What the dump shows is on disk too: a run killed right after it relaunches from it.
+    if (GameDataManager* manager = GameDataManager::Existing()) manager->FlushPendingSaves();
+    return SaveDumpText(field);
+  });
 }

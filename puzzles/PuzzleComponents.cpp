@@ -12,6 +12,17 @@
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
+#include "puzzles/action/CancelDanZhu.h"
+#include "puzzles/action/Club.h"
+#include "puzzles/action/DanZhuBullet.h"
+#include "puzzles/action/GameCamera.h"
+#include "puzzles/action/GameCameraBallCollider.h"
+#include "puzzles/action/GameCameraTrigger.h"
+#include "puzzles/action/HoodleShoot.h"
+#include "puzzles/action/Lamp.h"
+#include "puzzles/action/PowerHandle.h"
+#include "puzzles/action/TanDanZhu.h"
+#include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -32,6 +43,17 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");
   registry.add<GorogoaItem>("GorogoaItem");
+  registry.add<GameCamera>("GameCamera");
+  registry.add<GameCameraBallCollider>("GameCameraBallCollider");
+  registry.add<GameCameraTrigger>("GameCameraTrigger");
+  registry.add<TanDanZhu>("TanDanZhu");
+  registry.add<HoodleShoot>("HoodleShoot");
+  registry.add<DanZhuBullet>("DanZhuBullet");
+  registry.add<PowerHandle>("PowerHandle");
+  registry.add<CancelDanZhu>("CancelDanZhu");
+  registry.add<Club>("Club");
+  registry.add<YinHunDeng>("YinHunDeng");
+  registry.add<Lamp>("Lamp");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/

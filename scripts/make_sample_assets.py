@@ -340,6 +340,152 @@ for k in range(20):
 PICTURES["sprites/scene/cp2/puzzle_select.png"] = puzzle_select
 for n, c in ((15, (90, 120, 80, 255)), (16, (140, 70, 60, 255))):
     PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+# room 312 (机关 workshop): the ghost lanterns, the tilting board and the marbles
+def disc(size, colour, rim=None, text=None, text_colour=(255, 255, 255, 255)):
+    """A round piece on a transparent square: a filled circle, an optional rim and a label."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    r = size / 2 - 0.5
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, r, rim or colour)
+    if rim:
+        cv.circle(size / 2 - 0.5, size / 2 - 0.5, r - max(1, size // 16), colour)
+    if text:
+        scale = max(1, size // 24)
+        cv.label(text, (size - text_width(text, scale)) // 2, (size - 5 * scale) // 2, scale, text_colour)
+    return cv
+
+
+def glow(size, colour):
+    """A soft round light: alpha falling from the centre to the edge."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            if d < 1:
+                cv.put(x, y, colour[:3] + (round(colour[3] * (1 - d) ** 1.5),))
+    return cv
+
+
+def lantern():
+    cv = Canvas(48, 64, (0, 0, 0, 0))
+    cv.rect(20, 0, 28, 6, (60, 40, 20, 255))
+    cv.circle(23.5, 32, 22, (190, 40, 30, 255))
+    cv.rect(4, 10, 44, 54, (190, 40, 30, 255))
+    cv.rect(14, 56, 34, 62, (200, 160, 60, 255))
+    cv.rect(12, 4, 36, 10, (200, 160, 60, 255))
+    cv.label("LAMP", 8, 28, 2, (255, 220, 140, 255))
+    return cv
+
+
+def ghost():
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 26, 22, (225, 230, 240, 235))
+    cv.rect(10, 26, 54, 56, (225, 230, 240, 235))
+    for x in (10, 24, 38):
+        cv.circle(x + 3, 56, 4, (0, 0, 0, 0))
+    cv.circle(23, 24, 5, (20, 10, 30, 255))
+    cv.circle(40, 24, 5, (20, 10, 30, 255))
+    cv.rect(24, 38, 40, 46, (120, 10, 20, 255))
+    return cv
+
+
+def talisman():
+    cv = Canvas(32, 48, (230, 200, 80, 255))
+    cv.rect(2, 2, 30, 46, (240, 215, 100, 255))
+    cv.rect(14, 6, 18, 42, (170, 30, 30, 255))
+    cv.rect(8, 12, 24, 15, (170, 30, 30, 255))
+    cv.rect(8, 30, 24, 33, (170, 30, 30, 255))
+    return cv
+
+
+def road():
+    def paint(cv):
+        for y in range(60, 160):
+            t = (y - 60) / 100
+            half = int(6 + 40 * t)
+            cv.rect(45 - half, y, 45 + half, y + 1, (45, 40, 55, 255))
+            for lane in (-1, 1):
+                x = 45 + lane * half // 3
+                if (y // 6) % 2 == 0:
+                    cv.put(x, y, (120, 110, 140, 255))
+    return background((20, 18, 34, 255), (8, 8, 14, 255), "GHOST ROAD", paint)
+
+
+def ring(size, colour, gap_half=None, mark=False):
+    """A ring piece: an annulus, open on the right by +-gap_half degrees when given."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            a = math.degrees(math.atan2(c - y, x - c))
+            if 0.70 <= d < 1 and (gap_half is None or abs(a) > gap_half):
+                cv.put(x, y, colour)
+    if mark:
+        cv.circle(c, c, size * 0.12, colour)
+        cv.rect(int(c), int(c - size * 0.04), int(size * 0.85), int(c + size * 0.04), colour)
+    return cv
+
+
+def board():
+    cv = disc(96, (92, 70, 50, 255), rim=(60, 44, 30, 255))
+    cv.circle(47.5, 47.5, 36, (110, 86, 62, 255))
+    return cv
+
+
+def bird_picture(body, label_text):
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(30, 34, 16, body)
+    cv.circle(44, 24, 9, body)
+    cv.rect(50, 23, 58, 26, (230, 170, 40, 255))
+    cv.rect(6, 30, 20, 38, body)
+    cv.put(46, 22, (255, 255, 255, 255))
+    cv.label(label_text, 4, 56, 1, (255, 255, 255, 255))
+    return cv
+
+
+def arrow_picture():
+    cv = Canvas(16, 48, (0, 0, 0, 0))
+    cv.rect(6, 12, 10, 48, (255, 255, 255, 255))
+    for y in range(12):
+        cv.rect(8 - y // 2 - 1, y, 8 + y // 2 + 1, y + 1, (255, 255, 255, 255))
+    return cv
+
+
+def cup():
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    for y in range(6, 30):
+        half = 12 - (y - 6) // 6
+        cv.rect(16 - half, y, 16 + half, y + 1, (255, 255, 255, 255))
+    cv.rect(4, 4, 28, 7, (255, 255, 255, 255))
+    return cv
+
+
+ROOM312 = {
+    "workshop": lambda: background((72, 60, 52, 255), (36, 30, 26, 255), "WORKSHOP", floor((58, 46, 36, 255), 118)),
+    "yhd_road": road,
+    "yhd_lantern": lantern,
+    "yhd_fire": lambda: glow(48, (255, 255, 255, 255)),
+    "yhd_glow": lambda: glow(64, (255, 220, 120, 220)),
+    "yhd_ghost": ghost,
+    "yhd_talisman": talisman,
+    "cam_board": board,
+    "cam_ring": lambda: ring(64, (255, 255, 255, 255), gap_half=50),
+    "cam_ring_closed": lambda: ring(64, (255, 255, 255, 255)),
+    "cam_spinner": lambda: ring(48, (255, 255, 255, 255), mark=True),
+    "cam_ball": lambda: disc(32, (255, 255, 255, 255), rim=(200, 200, 200, 255)),
+    "cam_crow": lambda: bird_picture((30, 30, 40, 255), "CORVUS"),
+    "cam_pigeon": lambda: bird_picture((150, 150, 170, 255), "PIGEON"),
+    "cam_canary": lambda: bird_picture((240, 210, 60, 255), "CANARY"),
+    "tdz_hole": lambda: disc(32, (255, 255, 255, 255), rim=(150, 150, 150, 255)),
+    "tdz_marble": lambda: disc(32, (255, 255, 255, 255), rim=(190, 190, 190, 255)),
+    "tdz_arrow": arrow_picture,
+    "tdz_cup": cup,
+}
+for name, make in ROOM312.items():
+    PICTURES["sprites/scene/cp2/%s.png" % name] = make
+for n, c in ((32, (110, 70, 60, 255)), (290, (90, 90, 110, 255)), (303, (60, 60, 60, 255)), (315, (150, 140, 60, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 
 # ---------------------------------------------------------------------------- sounds
 
@@ -422,6 +568,24 @@ SOUNDS.update({
     "sound/cp2/CangMen.mp3": lambda: noise_burst(1.0, 0.15),
     "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
     "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
+})
+# room 312's puzzles: the ghost lanterns, the tilting board, the marbles
+SOUNDS.update({
+    "sound/cp2/BGM-Yinhundeng.mp3": lambda: tone([A4 / 2, C4, A4 / 2, E4, D4, A4 / 2], 3.0, 0.2, 1.2),
+    "sound/cp2/Minigame-Guihuo.mp3": lambda: tone([E5, G5], 0.3, 0.2),
+    "sound/cp2/Little_fire.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.4, 0.25),
+    "sound/cp2/Minigame-Guitulian.mp3": lambda: noise_burst(0.8, 0.45),
+    "sound/cp2/Minigame-metal_revolve.mp3": lambda: noise_burst(0.4, 0.2),
+    "sound/cp2/Minigame-ball_change.mp3": lambda: tone([G4, C5, E5, G5], 0.8, 0.25),
+    "sound/cp2/Minigame-crow2.mp3": lambda: tone([D4, C4], 0.5, 0.35),
+    "sound/cp2/Minigame-pigeon.mp3": lambda: tone([E4, G4, E4], 0.6, 0.3),
+    "sound/cp2/Minigame-canary.mp3": lambda: tone([E5 * 2, G5 * 2, E5 * 2, G5 * 2], 0.5, 0.2),
+    "sound/cp2/Minigame-ball_fall.mp3": lambda: tone([C4 / 2], 0.15, 0.4),
+    "sound/cp2/Minigame-ball_move.mp3": lambda: noise_burst(1.0, 0.06),
+    "sound/cp2/Change_cup.mp3": lambda: tone([C5, G5], 0.3, 0.3),
+    "sound/cp2/Applause.mp3": lambda: noise_burst(1.5, 0.25),
+    "sound/cp2/Minigame-chopstick.mp3": lambda: tone([G5 * 2], 0.08, 0.35),
+    "sound/cp2/Minigame-Marbles.mp3": lambda: tone([E5 * 2, C5 * 2], 0.1, 0.3),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

@@ -39,8 +39,9 @@ using testing::Not;
 
 struct Relaunch {
   const char* script;  // scripts/puzzles/<script>.txt
-  // The launch before it is killed once its save file holds this text; null: it ends by its script's
-  // `quit` (the writer drains, so the relaunch reads exactly what the last save wrote).
+  // The launch before it is killed after its first `dump save` (which writes every save requested
+  // before it) once its save file holds this text ("" at once); null: it ends by its script's `quit`
+  // (the writer drains, so the relaunch reads exactly what the last save wrote).
   const char* savedBeforeKill = nullptr;
 };
 
@@ -88,6 +89,11 @@ const Room kRooms[] = {
     {"room310_stage12", 310, {3700, 1085}, {}, [](GameData& save) { save.GorogoaGameId = 12; }},
     // 画室 with the frame saved after its last rule: the last drop again, the closing, the finish
     {"room310_stage15", 310, {3700, 1085}, {}, [](GameData& save) { save.GorogoaGameId = 15; }},
+    // 机关房, entered before, nothing solved: the lanterns lost twice, then won; the board won; killed
+    // right after its dump of the save, relaunched: the board's bird button
+    {"room312", 312, {3720}, {{"room312_relaunch", ""}}},
+    // 机关房 with every clue read: each puzzle skipped
+    {"room312_skips", 312, {3720, 3721}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

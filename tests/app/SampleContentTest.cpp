@@ -27,6 +27,12 @@
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/frames/Gorogoa.h"
+#include "puzzles/action/DanZhuBullet.h"
+#include "puzzles/action/GameCamera.h"
+#include "puzzles/action/GameCameraBallCollider.h"
+#include "puzzles/action/HoodleShoot.h"
+#include "puzzles/action/TanDanZhu.h"
+#include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -237,6 +243,14 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            "Scene-Open_door", "Sea", "Fall_water", "Throw_paper", "Suitcase", "Leaf_fall", "Laugh2",
                            "Zhazhen", "Ji_ang", "Laugh", "Fall", "Match", "Fall2", "BGM-Chapter3"})
     sound(name, "the picture frame");
+  for (const char* name : {YinHunDeng::kBgm, YinHunDeng::kSpawnSound, YinHunDeng::kFirstCatchSound, YinHunDeng::kScareSound})
+    sound(name, "the ghost lanterns");
+  for (const char* name : {GameCamera::kTurnSound, GameCamera::kChangeSound, GameCamera::kFallSound,
+                           GameCameraBallCollider::kRollSound})
+    sound(name, "the tilting board");
+  for (const CameraFilm& film : GameCameraRules::Films()) sound(film.birdSound, "the tilting board");
+  for (const char* name : {TanDanZhu::kCupSound, TanDanZhu::kApplause, HoodleShoot::kStrikeSound, DanZhuBullet::kMarbleSound})
+    sound(name, "the marbles");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -394,7 +408,19 @@ bool pictureFrameRow(const std::string& table, int id) {
 
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
+// The tasks and tips the camera's films load, test, grant and cancel.
+bool cameraRow(const std::string& table, int id) {
+  for (const CameraFilm& film : GameCameraRules::Films()) {
+    if (table == "Tip" && id == film.tip) return true;
+    if (table == "Task" && (id == film.loadTask || id == film.clueTask ||
+                            std::find(film.successTasks.begin(), film.successTasks.end(), id) != film.successTasks.end()))
+      return true;
+  }
+  return table == "Task" && id == GameCameraRules::kCancelledTask;
+}
+
 bool chapterThreeRow(const std::string& table, int id) {
+  if (cameraRow(table, id)) return true;
   if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function")
     return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);

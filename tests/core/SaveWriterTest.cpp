@@ -9,7 +9,9 @@
 
 #include "core/GameDataManager.h"
 #include "core/GameDataXml.h"
+#include "core/SaveDump.h"
 #include "core/SaveManager.h"
+#include "engine/core/registry.h"
 #include "engine/ui/graphic.h"
 #include "support/common/fault_file_system.h"
 #include "tests/core/SaveTestEnv.h"
@@ -47,6 +49,21 @@ class SaveWriter : public test::SaveTestEnv {
 
   GameDataManager* manager = nullptr;
 };
+
+TEST_F(SaveWriter, TheSaveDumpWritesEverySaveRequestedBeforeIt) {
+  engine::Registry registry;
+  registerSaveDump(registry);
+  SaveManager::currentData.FinishTask(7);
+  request();
+  SaveManager::currentData.freeTimes = 3;
+  request();
+  EXPECT_FALSE(hasFile(kSave)) << "nothing is written in the frame of the request";
+  const std::string dumped = (*registry.findDump("save"))(world(), "");
+  EXPECT_EQ(queued(), 0u);
+  EXPECT_EQ(worker.pending(), 0u);
+  EXPECT_EQ(fileText(kSave), dumped) << "the file holds what the dump shows";
+  EXPECT_EQ(savedFile(kSave).freeTimes, 3);
+}
 
 TEST_F(SaveWriter, RequestInChapterOneChangesNothing) {
   SaveManager::currentData.chapterId = 1;

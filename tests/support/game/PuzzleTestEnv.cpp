@@ -86,6 +86,13 @@ void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std:
   recorder.clear();
 }
 
+nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name) {
+  for (const auto& [file, document] : sampleFiles("prefabs/scenes/cp2", ".prefab"))
+    if (file == name) return nlohmann::json::parse(document);
+  ADD_FAILURE() << "the sample has no template " << name;
+  return nlohmann::json::object();
+}
+
 void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   const std::string folder = "sprites/" + lower(spriteDir);
   std::vector<std::pair<std::string, std::string>> pictures;

@@ -51,6 +51,8 @@ class PuzzleTestEnv : public UiTestEnv {
   // The tables (the room, the puzzles under it, their "MiniGame" rows), the interface root, the game
   // view and the room's panel, shown.
   void openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows);
+  // The sample's template of cp2 by name, parsed, for a test to break it and add it under a new name.
+  static nlohmann::json sampleTemplate(const std::string& name);
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
   // resource layer as the archive the game loads them from.
   static void loadSamplePictures(const std::string& spriteDir);
