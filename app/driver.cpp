@@ -8,6 +8,7 @@
 #include "core/EventCenter.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/platform/quote.h"
 
 namespace app {
 
@@ -152,7 +153,7 @@ engine::Result<std::vector<Command>> parseScript(std::string_view text) {
       c.kind = Command::Kind::Quit;
       if (!args.empty()) return fail("quit takes no arguments");
     } else {
-      return fail("unknown command '" + name + "'");
+      return fail("unknown command " + engine::quoted(name));
     }
     out.push_back(std::move(c));
     if (end == text.size()) break;
@@ -179,16 +180,16 @@ void Driver::frames(int n) {
 std::optional<engine::Vec2> Driver::centreOf(const Command& c, const std::string& path) {
   engine::GameObject* o = world_.find(path);
   if (!o) {
-    fail(c, "no object at path '" + path + "'");
+    fail(c, "no object at path " + engine::quoted(path));
     return std::nullopt;
   }
   if (!o->activeInHierarchy()) {
-    fail(c, "object '" + path + "' is not active");
+    fail(c, "object " + engine::quoted(path) + " is not active");
     return std::nullopt;
   }
   auto rect = world_.system<engine::Input>().screenRect(*o);
   if (!rect) {
-    fail(c, "object '" + path + "' has no screen rect");
+    fail(c, "object " + engine::quoted(path) + " has no screen rect");
     return std::nullopt;
   }
   return engine::Vec2{rect->x + rect->w / 2, rect->y + rect->h / 2};
@@ -238,7 +239,7 @@ bool Driver::execute(const Command& c) {
       return true;
     case K::Dump: {
       const auto* provider = registry_.findDump(c.a);
-      if (!provider) return fail(c, "no dump named '" + c.a + "'");
+      if (!provider) return fail(c, "no dump named " + engine::quoted(c.a));
       try {
         std::string text = (*provider)(world_, c.b);
         out_ << text;
@@ -253,7 +254,7 @@ bool Driver::execute(const Command& c) {
       const auto& shot = shot_ ? shot_ : registry_.screenshot();
       if (!shot) return fail(c, "screenshot needs a render backend, and this run has none");
       engine::Status s = shot(world_, c.a);
-      if (!s) return fail(c, "screenshot " + c.a + ": " + s.error());
+      if (!s) return fail(c, "screenshot " + engine::quoted(c.a) + ": " + s.error());
       return true;
     }
     case K::Emit:

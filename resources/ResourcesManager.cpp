@@ -13,6 +13,7 @@
 #include "engine/platform/file_system.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/quote.h"
 #include "resources/ArchivePath.h"
 
 namespace {
@@ -110,7 +111,7 @@ void ResourcesManager::forgetDownloaded(const std::string& abPath, const std::st
 
 std::shared_ptr<LoadedArchive> ResourcesManager::openArchive(const std::string& abPath, bool allowDownloaded) {
   if (!engine::isSafeRelativePath(abPath)) {
-    engine::log::error("资源路径不合法: \"" + abPath + "\"");
+    engine::log::error("资源路径不合法: " + engine::quoted(abPath));
     return nullptr;
   }
   if (abPath == ConfigFileName && _replacementConfig)

@@ -10,6 +10,7 @@
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(DriverScript, BadLinesNameTheirLine) {
     const char* script;
     const char* error;
   };
-  for (Case k : {Case{"frames 1\nfly away\n", "line 2: unknown command 'fly'"},
+  for (Case k : {Case{"frames 1\nfly away\n", "line 2: unknown command \"fly\""},
                  Case{"frames -1\n", "line 1: usage: frames N"},
                  Case{"frames two\n", "line 1: usage: frames N"},
                  Case{"\n\nwait\n", "line 3: usage: wait SECONDS"},
@@ -149,13 +150,26 @@ TEST_F(DriverTest, TapOnAMissingInactiveOrUnplacedObjectFailsWithItsLine) {
     const char* script;
     const char* error;
   };
-  for (Case k : {Case{"frames 1\ntap UIRoot/nothing\n", "line 2: no object at path 'UIRoot/nothing'"},
-                 Case{"tap UIRoot/btn_hidden\n", "line 1: object 'UIRoot/btn_hidden' is not active"},
-                 Case{"\ntap UIRoot/label\n", "line 2: object 'UIRoot/label' has no screen rect"},
-                 Case{"drag UIRoot/label UIRoot/btn_hidden\n", "line 1: object 'UIRoot/label' has no screen rect"}}) {
+  for (Case k : {Case{"frames 1\ntap UIRoot/nothing\n", "line 2: no object at path \"UIRoot/nothing\""},
+                 Case{"tap UIRoot/btn_hidden\n", "line 1: object \"UIRoot/btn_hidden\" is not active"},
+                 Case{"\ntap UIRoot/label\n", "line 2: object \"UIRoot/label\" has no screen rect"},
+                 Case{"drag UIRoot/label UIRoot/btn_hidden\n", "line 1: object \"UIRoot/label\" has no screen rect"}}) {
     EXPECT_FALSE(run(k.script));
     EXPECT_EQ(driver.error(), k.error);
   }
+}
+
+// A script line is outside input: a long bad path or command is quoted by its start and length.
+TEST_F(DriverTest, ALongBadPathOrCommandIsQuotedShort) {
+  const std::string path = "UIRoot/" + std::string(100000, 'x');
+  EXPECT_FALSE(run("tap " + path + "\n"));
+  EXPECT_EQ(driver.error(), "line 1: no object at path " + engine::quoted(path));
+  EXPECT_LT(driver.error().size(), 400u);
+  EXPECT_THAT(driver.error(), HasSubstr("(100007 bytes)"));
+  auto parsed = parseScript(std::string(5000, 'z') + " 1\n");
+  ASSERT_FALSE(parsed);
+  EXPECT_LT(parsed.error().size(), 400u);
+  EXPECT_THAT(parsed.error(), HasSubstr("(5000 bytes)"));
 }
 
 TEST_F(DriverTest, PointerCommandsAndKeysEachRunOneFrame) {
@@ -204,7 +218,7 @@ TEST_F(DriverTest, DumpTreeShowsActiveObjectsIndentedWithComponents) {
             "View [Panel,PointerProbe]\n"
             "  btn_ok\n");
   EXPECT_FALSE(run("dump tree UIRoot/Nope\n"));
-  EXPECT_EQ(driver.error(), "line 1: dump tree: no object at path 'UIRoot/Nope'");
+  EXPECT_EQ(driver.error(), "line 1: dump tree: no object at path \"UIRoot/Nope\"");
 }
 
 TEST_F(DriverTest, RegisteredDumpsScreenshotsAndQuit) {
@@ -212,7 +226,7 @@ TEST_F(DriverTest, RegisteredDumpsScreenshotsAndQuit) {
   EXPECT_FALSE(run("screenshot a.png\n"));
   EXPECT_THAT(driver.error(), HasSubstr("line 1: screenshot needs a render backend"));
   EXPECT_FALSE(run("dump inventory\n"));
-  EXPECT_EQ(driver.error(), "line 1: no dump named 'inventory'");
+  EXPECT_EQ(driver.error(), "line 1: no dump named \"inventory\"");
 
   std::string shotFile;
   registry.setScreenshot([&](World&, const std::string& file) -> engine::Status {
@@ -277,7 +291,7 @@ TEST_F(RunGame, HeadlessFramesRunAndExitZero) {
 
 TEST_F(RunGame, BadScriptLineGivesItsLineAndNonZeroExit) {
   EXPECT_EQ(run({"--headless", "--script", "-", "--data", "/tmp/inkstory-app-test"}, "frames 1\n\njump\n"), 1);
-  EXPECT_EQ(err.str(), "<stdin>: line 3: unknown command 'jump'\n");
+  EXPECT_EQ(err.str(), "<stdin>: line 3: unknown command \"jump\"\n");
 }
 
 TEST_F(RunGame, TranscriptIsTheScriptOutput) {
