@@ -5,6 +5,7 @@
 
 #include "core/tables/JsonManager.h"
 #include "resources/RegisterResources.h"
+#include "support/common/fault_file_system.h"
 #include "tests/resources/ResourcesTestEnv.h"
 
 namespace {
@@ -150,7 +151,15 @@ TEST_F(ResourceLayer, ADependencyCycleLoadsEachArchiveOnce) {
   packageArchive("prefabs/a", {{"prefabs/a/A.prefab", templateText("A")}});
   packageArchive("prefabs/b", {{"prefabs/b/B.prefab", templateText("B")}});
   startLocal({});
+  // Each archive file is opened once; a loader that followed the cycle would open them again and
+  // again until the process ran out of file handles (here after a few dozen opens).
+  test::FaultyFileSystem files(engine::realFileSystem());
+  files.setOpenLimit(40);
+  engine::ScopedFileSystem useFiles(files);
   auto a = res()->GetAssetBundle("prefabs/a");
+  const std::vector<std::string> opened = files.opened();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), pkg("prefabs/a")), 1);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), pkg("prefabs/b")), 1);
   ASSERT_NE(a, nullptr);
   EXPECT_THAT(cachedPaths(res()), ElementsAre("Android", "prefabs/a", "prefabs/b"));
   EXPECT_EQ(res()->_prefabPathInfo.at("b"), "prefabs/b");

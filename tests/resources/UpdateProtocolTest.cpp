@@ -210,14 +210,22 @@ TEST_F(UpdateProtocol, AFailedArchiveWithAPackagedCopyLetsTheLoginGoOn) {
   EXPECT_EQ(fade->root().name, "packaged");
 }
 
+// "abc" the HTTP client refuses itself; a length of 0 it takes, and only the loader can tell that an
+// archive is never empty.
 TEST_F(UpdateProtocol, UnusableContentLengthsSkipTheArchiveWithoutAGet) {
   packageArchive("prefabs/common", {{"prefabs/common/Fade.prefab", templateText("packaged")}});
-  http.fault(ContentServer::filePath("prefabs/common"), Fault::NoContentLength);
-  login();
-  EXPECT_TRUE(res()->_setAllRes);
-  EXPECT_TRUE(log.contains("获取下载的文件大小失败", engine::LogLevel::Error));
-  for (const auto& get : fileRequests("GET")) EXPECT_THAT(get, testing::Not(HasSubstr("prefabs/common")));
-  EXPECT_FALSE(hasFile(data("AssetBundle/prefabs/common")));
+  for (Fault f : {Fault::NoContentLength, Fault::ZeroLength}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    http.fault(ContentServer::filePath("prefabs/common"), f);
+    log.clear();
+    login();
+    EXPECT_TRUE(res()->_setAllRes);
+    EXPECT_TRUE(log.contains("获取下载的文件大小失败", engine::LogLevel::Error));
+    EXPECT_FALSE(log.contains("MD5", engine::LogLevel::Error));
+    for (const auto& get : fileRequests("GET")) EXPECT_THAT(get, testing::Not(HasSubstr("prefabs/common")));
+    EXPECT_FALSE(hasFile(data("AssetBundle/prefabs/common")));
+    restart();
+  }
 }
 
 TEST_F(UpdateProtocol, PathsThatWouldLeaveTheDownloadFolderAreRefused) {
