@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -104,10 +105,17 @@ engine::Result<std::vector<Command>> parseScript(std::string_view text) {
     if (name == "frames") {
       c.kind = Command::Kind::Frames;
       if (args.size() != 1 || !parseInt(args[0], c.count)) return fail("usage: frames N (N >= 0)");
+    } else if (name == "wait" && !args.empty() && args[0] == "until") {
+      c.kind = Command::Kind::WaitUntil;
+      c.seconds = Driver::kWaitUntilLimitSeconds;
+      if (args.size() < 2 || args.size() > 3 || args[1].empty() ||
+          (args.size() == 3 && (!parseFloat(args[2], c.seconds) || c.seconds <= 0)))
+        return fail("usage: wait until PATH [SECONDS] (SECONDS > 0)");
+      c.a = args[1];
     } else if (name == "wait") {
       c.kind = Command::Kind::Wait;
       if (args.size() != 1 || !parseFloat(args[0], c.seconds) || c.seconds < 0)
-        return fail("usage: wait SECONDS (SECONDS >= 0)");
+        return fail("usage: wait SECONDS (SECONDS >= 0) | wait until PATH [SECONDS]");
     } else if (name == "tap") {
       c.kind = Command::Kind::Tap;
       auto path = restArgument(rest);
@@ -162,7 +170,9 @@ engine::Result<std::vector<Command>> parseScript(std::string_view text) {
 }
 
 Driver::Driver(engine::World& world, const engine::Registry& registry, std::ostream& out)
-    : world_(world), registry_(registry), out_(out) {}
+    : world_(world), registry_(registry), out_(out), realClock_([] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      }) {}
 
 bool Driver::fail(const Command& c, const std::string& message) {
   error_ = "line " + std::to_string(c.line) + ": " + message;
@@ -204,6 +214,18 @@ bool Driver::execute(const Command& c) {
       float fps = 1.0f / world_.time().frameDelta();
       frames(static_cast<int>(std::lround(c.seconds * fps)));
       return true;
+    }
+    case K::WaitUntil: {
+      const double until = realClock_() + c.seconds;
+      for (;;) {
+        const engine::GameObject* o = world_.find(c.a);
+        if (o && o->activeInHierarchy()) return true;
+        if (quit_) return fail(c, "wait until: the game ended before " + engine::quoted(c.a) + " was active");
+        if (realClock_() >= until)
+          return fail(c, "wait until: " + engine::quoted(c.a) + " was not active within " +
+                             std::to_string(static_cast<int>(std::ceil(c.seconds))) + " s");
+        frames(1);
+      }
     }
     case K::Tap: {
       auto at = centreOf(c, c.a);

@@ -74,6 +74,10 @@ TEST(DriverScript, BadLinesNameTheirLine) {
                  Case{"frames -1\n", "line 1: usage: frames N"},
                  Case{"frames two\n", "line 1: usage: frames N"},
                  Case{"\n\nwait\n", "line 3: usage: wait SECONDS"},
+                 Case{"wait until\n", "line 1: usage: wait until PATH"},
+                 Case{"wait until UIRoot/a 0\n", "line 1: usage: wait until PATH"},
+                 Case{"wait until UIRoot/a -5\n", "line 1: usage: wait until PATH"},
+                 Case{"wait until UIRoot/a 5 6\n", "line 1: usage: wait until PATH"},
                  Case{"down 1\n", "line 1: usage: down X Y"},
                  Case{"key menu\n", "line 1: usage: key back|home"},
                  Case{"tap\n", "line 1: usage: tap PATH"},
@@ -170,6 +174,52 @@ TEST_F(DriverTest, ALongBadPathOrCommandIsQuotedShort) {
   ASSERT_FALSE(parsed);
   EXPECT_LT(parsed.error().size(), 400u);
   EXPECT_THAT(parsed.error(), HasSubstr("(5000 bytes)"));
+}
+
+TEST(DriverScript, WaitUntilTakesAPathAndAnOptionalLimit) {
+  auto parsed = parseScript("wait until UIRoot/View/btn_login\nwait until \"UIRoot/a b\" 5\n");
+  ASSERT_TRUE(parsed) << parsed.error();
+  ASSERT_EQ(parsed->size(), 2u);
+  EXPECT_EQ((*parsed)[0].kind, Command::Kind::WaitUntil);
+  EXPECT_EQ((*parsed)[0].a, "UIRoot/View/btn_login");
+  EXPECT_FLOAT_EQ((*parsed)[0].seconds, Driver::kWaitUntilLimitSeconds);
+  EXPECT_EQ((*parsed)[1].a, "UIRoot/a b");
+  EXPECT_FLOAT_EQ((*parsed)[1].seconds, 5);
+}
+
+// Shows its object on the given frame, as a finished download would.
+struct ShowLater : engine::Component {
+  int frame = 0;
+  GameObject* target = nullptr;
+  void update() override {
+    if (world().time().frameCount() >= frame) target->setActive(true);
+  }
+};
+
+TEST_F(DriverTest, WaitUntilRunsFramesUntilTheObjectIsActiveAndNoLonger) {
+  GameObject* button = world.createObject("UIRoot")->createChild("btn_login");
+  button->setActive(false);
+  auto* later = world.createObject("Later")->addComponent<ShowLater>();
+  later->frame = 7;
+  later->target = button;
+  ASSERT_TRUE(run("wait until UIRoot/btn_login\n")) << driver.error();
+  EXPECT_EQ(world.time().frameCount(), 7);
+  EXPECT_TRUE(out.str().empty());
+  ASSERT_TRUE(run("wait until UIRoot/btn_login\n")) << driver.error();  // already active: no frame
+  EXPECT_EQ(world.time().frameCount(), 7);
+}
+
+TEST_F(DriverTest, WaitUntilFailsWithItsLineAndPathOnceTheRealTimeLimitHasPassed) {
+  double now = 0;
+  driver.setRealClock([&] { return now += 0.5; });  // each look at the clock: half a second later
+  world.createObject("UIRoot")->createChild("btn_never")->setActive(false);
+  EXPECT_FALSE(run("frames 1\nwait until UIRoot/btn_never 3\n"));
+  EXPECT_EQ(driver.error(), "line 2: wait until: \"UIRoot/btn_never\" was not active within 3 s");
+  EXPECT_GT(world.time().frameCount(), 1);  // frames ran while it waited
+  EXPECT_LT(world.time().frameCount(), 10);
+  now = 0;
+  EXPECT_FALSE(run("wait until UIRoot/missing 1\n"));
+  EXPECT_EQ(driver.error(), "line 1: wait until: \"UIRoot/missing\" was not active within 1 s");
 }
 
 TEST_F(DriverTest, PointerCommandsAndKeysEachRunOneFrame) {

@@ -223,6 +223,22 @@ TEST_F(SampleNetwork, AWatchedRewardedAdvertUnlocksTheHint) {
   EXPECT_EQ(save->freeTimes, 0);
 }
 
+// The launch of the network script against a slow server (the configuration archive arrives in
+// pieces over more than a second): the script waits for the login button in real time, where a
+// fixed wait in game time would run out long before (a headless second of game time takes well
+// under a millisecond of real time on the pre-login screen).
+TEST(SampleNetworkSlowServer, TheScriptWaitsForTheLoginButtonHoweverLongTheServerTakes) {
+  ASSERT_TRUE(fs::exists(gameBinary())) << gameBinary() << " is not built";
+  std::string script = networkScript();
+  const size_t login = script.find("tap UIRoot/ui_view/LoginView/btn_login\n");
+  ASSERT_NE(login, std::string::npos) << "the network script changed its opening";
+  script = script.substr(0, login) + "quit\n";
+  NetworkLaunch launch([](test::LoopbackServer& server) { server.throttle("/files/config", 1000, 150); }, script);
+  EXPECT_EQ(launch.run.exitCode, 0) << launch.run.err;
+  EXPECT_THAT(launch.run.err, Not(HasSubstr("line ")));
+  EXPECT_THAT(launch.run.out, HasSubstr("LoginView [Image,LoginView]\n  title [Text]\n  btn_login [Image,Button]\n"));
+}
+
 // The same launch with the background fetch of chapter 2's pack failing (the server refuses one of
 // its archives once), so the pack is still missing when chapter 1 ends: the chapter end offers the
 // download, the player accepts, the bar shows its progress, and chapter 2 opens with the pack.
@@ -238,8 +254,8 @@ class SampleNetworkChapterEnd : public testing::Test {
                     "# ---- the offer of chapter 2's pack, accepted\n"
                     "dump tree UIRoot/ui_guide\n"
                     "tap UIRoot/ui_guide/loadingTipsView/bg/btn_redM\n"
-                    "# long in game time, short on the wall clock: the download takes wall-clock time\n"
-                    "wait 3000\n"
+                    "# the download takes wall-clock time: until the next-chapter label is back\n"
+                    "wait until UIRoot/ui_tip/ChapterEnd/btn_nextChap/tex_next\n"
                     "dump tree UIRoot/ui_tip/ChapterEnd\n\n");
     launch_ = new NetworkLaunch(
         [](test::LoopbackServer& server) {
