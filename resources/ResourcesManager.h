@@ -197,6 +197,8 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   bool installReplacementConfig(std::shared_ptr<engine::Archive> archive, const std::string& bytesMd5);
   void rebuildTables();
   void forgetDownloaded(const std::string& abPath, const std::string& why);
+  // Enters a verified download in the MD5 list and stores the list ("abList.json") at once.
+  void recordVerified(const std::string& abPath, const std::string& md5);
   void indexLooseProjectFiles();
   std::string downloadTempPath(const std::string& abPath) const;
   bool AvailableInPackage(const std::string& abPath) const;

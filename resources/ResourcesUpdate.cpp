@@ -120,7 +120,14 @@ void ResourcesManager::SetAbMd5(const std::string& abName) {
   const ABInfo* remote = _remoteABList.find(abName);
   if (!remote || !engine::fs().isFile(DownloadPath(abName))) return;
   std::string md5 = GetMD5ByHashAlgorithm(DownloadPath(abName));
-  if (!md5.empty() && md5 == remote->abMD5) _abList.set(abName, md5);
+  if (!md5.empty() && md5 == remote->abMD5) recordVerified(abName, md5);
+}
+
+void ResourcesManager::recordVerified(const std::string& abPath, const std::string& md5) {
+  _abList.set(abPath, md5);
+  // Stored at once: a quit before the update or the pack ends keeps what was already verified, so
+  // the next run fetches only what is still missing.
+  if (!_abListJsonPath.empty()) (void)SaveJsonFile(_abListJsonPath, MD5ListToJson(_abList));
 }
 
 engine::Status ResourcesManager::SaveJsonFile(const std::string& jsonPath, const engine::OrderedJson& data) {
@@ -374,5 +381,5 @@ engine::Routine ResourcesManager::StartDownLoadAB(std::string abPath, std::strin
   }
   (void)files.remove(tempOwner);
   engine::log::info("下载成功:" + local);
-  _abList.set(abPath, md5);
+  recordVerified(abPath, md5);
 }

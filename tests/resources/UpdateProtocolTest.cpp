@@ -264,9 +264,8 @@ TEST_F(UpdateProtocol, AnInterruptedDownloadResumesFromTheBytesOnDisk) {
   restart();
   login();
   EXPECT_TRUE(res()->_setAllRes);
-  auto gets = http.requests("GET", ContentServer::filePath("sound/cp0"));
-  ASSERT_EQ(gets.size(), 1u);
-  EXPECT_EQ(gets[0].range, "bytes=" + std::to_string(partial) + "-");
+  // The archives verified before the stop were recorded then: only the cut one is asked for again.
+  EXPECT_THAT(fileRequests("GET"), ElementsAre("sound/cp0 bytes=" + std::to_string(partial) + "-"));
   EXPECT_EQ(ResourcesManager::GetMD5ByHashAlgorithm(data("AssetBundle/sound/cp0")), content.md5Of("sound/cp0"));
 }
 
