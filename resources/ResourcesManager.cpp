@@ -260,6 +260,8 @@ void ResourcesManager::Init() {
   ConfigUpdateFinished = true;
   _downloadingABName.clear();
   _chapterDownloadFailed = false;
+  _loginResumeStep = LoginLoadStep::AppResConfig;
+  _loginLoadStopped = false;
   // The verified downloads of earlier runs count from the start, so the launch reads the same
   // content version the last update completed with.
   _abList = ReadStateFile<MD5List>(_abListJsonPath, &ParseMD5List).value_or(MD5List());

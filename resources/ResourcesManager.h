@@ -116,6 +116,15 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   // The last pack download ended with archives still not current (the pack stays unmarked).
   bool LastChapterDownloadFailed() const { return _chapterDownloadFailed; }
 
+  // The steps of the network-mode login loading a run goes through once each: the app-resource
+  // document, the archive list, the archives (download and index).
+  enum class LoginLoadStep { AppResConfig, ABList, Archives };
+  // The login loading stopped on a failure (no network, a document that used up its tries, an
+  // archive without a packaged copy that did not arrive); the login screen then offers its retry,
+  // and the next LoadRes goes on from the step that failed, with what the earlier steps fetched.
+  bool LoginLoadStopped() const { return _loginLoadStopped; }
+  LoginLoadStep LoginResumeStep() const { return _loginResumeStep; }
+
   // ---------------------------------------------------------------- older login loading
   engine::Routine ABNetworkStart();
   void LoadLocalABConfig();
@@ -206,6 +215,9 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   void readLocalState();
 
   int _networkErrorCount = 0;  // HandleNetworkError calls, so a routine can tell it was stopped
+  LoginLoadStep _loginResumeStep = LoginLoadStep::AppResConfig;
+  bool _loginLoadStopped = false;
+  void stopLoginLoading();
 
   // The replacement "config" accepted this run: every later load of "config" gets it, so tables read
   // later come from the same version as those read at once.

@@ -141,8 +141,16 @@ void ResourcesManager::SaveLocalABConfig() {
   if (_appRemoteConfig) (void)SaveJsonFile(_appConfigJsonPath, _appRemoteConfig->ToJson());
 }
 
+void ResourcesManager::stopLoginLoading() {
+  _loginLoadStopped = true;
+  engine::log::warning("资源加载已停止, 等待重试");
+}
+
 void ResourcesManager::HandleNetworkError(NetworkErrorType type) {
-  if (type == NetworkErrorType::ConnectErrorInLogin) emitLoginSlider(29933, 1, 100);
+  if (type == NetworkErrorType::ConnectErrorInLogin) {
+    emitLoginSlider(29933, 1, 100);
+    _loginLoadStopped = true;
+  }
   _networkErrorType = type;
   ++_networkErrorCount;
   stopAllRoutines();
@@ -174,43 +182,57 @@ void ResourcesManager::readLocalState() {
 
 engine::Routine ResourcesManager::LoadNetworkAB() {
   _networkErrorType = NetworkErrorType::None;
+  _loginLoadStopped = false;
   if (CheckNetworkAccessibility() < 0) {
     HandleNetworkError(NetworkErrorType::ConnectErrorInLogin);
     co_return;
   }
-  readLocalState();
 
-  emitLoginSlider(29922, 10, 100);
-  bool received = false;
-  co_await SendGetRequest<AppResConfigModel>(
-      _appDomain + std::to_string(APPVER) + "/" + _packageID,
-      [this, &received](AppResConfigModel m) {
-        SetRemoteConfig(std::move(m));
-        received = true;
-      },
-      100);
-  if (!received) co_return;
+  // A retry after a stop goes on from the step that failed; the steps before it are done.
+  if (_loginResumeStep == LoginLoadStep::AppResConfig) {
+    readLocalState();
+    emitLoginSlider(29922, 10, 100);
+    bool received = false;
+    co_await SendGetRequest<AppResConfigModel>(
+        _appDomain + std::to_string(APPVER) + "/" + _packageID,
+        [this, &received](AppResConfigModel m) {
+          SetRemoteConfig(std::move(m));
+          received = true;
+        },
+        100);
+    if (!received) {
+      stopLoginLoading();
+      co_return;
+    }
 
-  emitLoginSlider(29922, 60, 100);
-  if (_appLocalConfig.appResVer < _appRemoteConfig->appResVer) {
-    EventCenter::Emit(CustomType::ShowStoreUpdateTip);
-    loadRemoteABStep = LoadRemoteABStep::None;
-    co_return;
+    emitLoginSlider(29922, 60, 100);
+    if (_appLocalConfig.appResVer < _appRemoteConfig->appResVer) {
+      EventCenter::Emit(CustomType::ShowStoreUpdateTip);
+      loadRemoteABStep = LoadRemoteABStep::None;
+      co_return;
+    }
+    _loginResumeStep = LoginLoadStep::ABList;
   }
 
-  emitLoginSlider(29918, 80, 100);
-  received = false;
-  co_await SendGetRequest<ABList>(
-      _appDomain + std::to_string(APPVER) + "/" + _appRemoteConfig->abDownloadConfig.value_or(""),
-      [this, &received](ABList list) {
-        SetRemoteABListConfig(std::move(list));
-        received = true;
-      },
-      100);
-  if (!received) co_return;
+  if (_loginResumeStep == LoginLoadStep::ABList) {
+    emitLoginSlider(29918, 80, 100);
+    bool received = false;
+    co_await SendGetRequest<ABList>(
+        _appDomain + std::to_string(APPVER) + "/" + _appRemoteConfig->abDownloadConfig.value_or(""),
+        [this, &received](ABList list) {
+          SetRemoteABListConfig(std::move(list));
+          received = true;
+        },
+        100);
+    if (!received) {
+      stopLoginLoading();
+      co_return;
+    }
 
-  emitLoginSlider(29918, 100, 100);
-  co_await engine::wait::seconds(0.5f);
+    emitLoginSlider(29918, 100, 100);
+    co_await engine::wait::seconds(0.5f);
+    _loginResumeStep = LoginLoadStep::Archives;
+  }
 
   emitLoginSlider(29923, 1, 100);
   std::vector<std::string> toIndex, toDownload;
@@ -246,7 +268,10 @@ engine::Routine ResourcesManager::LoadNetworkAB() {
     ++count;
     emitLoginSlider(29916, count, static_cast<int>(toDownload.size()));
     co_await engine::wait::seconds(0.2f);
-    if (_networkErrorType != NetworkErrorType::None) co_return;
+    if (_networkErrorType != NetworkErrorType::None) {
+      stopLoginLoading();
+      co_return;
+    }
   }
 
   // An archive that failed to download and has no packaged copy would leave the chapter or the
@@ -257,6 +282,7 @@ engine::Routine ResourcesManager::LoadNetworkAB() {
       loadRemoteABStep = LoadRemoteABStep::NetworkError;
       _networkErrorType = NetworkErrorType::ConnectErrorInLogin;
       emitLoginSlider(29941, 1, 100);
+      stopLoginLoading();
       co_return;
     }
   }
@@ -276,6 +302,7 @@ engine::Routine ResourcesManager::LoadNetworkAB() {
     rebuildTables();
   }
   SaveLocalABConfig();
+  _loginResumeStep = LoginLoadStep::AppResConfig;
   _setAllRes = true;
 }
 
