@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/GameProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,6 +267,27 @@ TEST_F(SampleContent, PicturesNamedInTheSceneTemplatesExist) {
     walk(readJson(e.path()));
   }
   EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+// In the network mode an archive reaches the player only through a pack ("init" at every login,
+// "cp<k>" for chapter k+1): every archive of the packed sample's list is in exactly one pack, and
+// every archive a pack names is on the list.
+TEST_F(SampleContent, EveryPackedArchiveIsInExactlyOnePack) {
+  const json list = readJson(test::sampleContent() / "archiveList.json");
+  const json packs = readJson(test::sampleContent() / "abPackages.json");
+  ASSERT_TRUE(list.is_object()) << "the sample is not packed: " << test::sampleContent();
+  ASSERT_TRUE(packs.is_object());
+  std::map<std::string, std::vector<std::string>> packsOf;
+  for (const auto& [archive, info] : list.items()) packsOf[archive];
+  for (const auto& [pack, archives] : packs.items()) {
+    for (const json& a : archives) {
+      const std::string archive = a.get<std::string>();
+      EXPECT_TRUE(list.contains(archive)) << "pack " << pack << " names " << archive << ", which is not on the list";
+      packsOf[archive].push_back(pack);
+    }
+  }
+  for (const auto& [archive, in] : packsOf)
+    EXPECT_EQ(in.size(), 1u) << archive << " is in the packs [" << testing::PrintToString(in) << "]";
 }
 
 }  // namespace
