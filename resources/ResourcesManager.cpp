@@ -218,9 +218,17 @@ void ResourcesManager::UnloadAB(std::string abPath, bool destoryObj) {
 void ResourcesManager::UnloadLastChapterAB() {
   int c = SaveManager::currentData.chapterId;
   if (c < 2) return;
-  const std::string k = std::to_string(c - 2);
-  for (const std::string& path : {"prefabs/cp" + k, "sprites/ui/tips_pic/cp" + k, "sound/cp" + k})
-    if (_assets.count(path)) UnloadAB(path, true);
+  // The archives of pack "cp" + k as the packer makes it: those whose last folder is cpK
+  // (prefabs/scenes/cpK, sound/cpK, sprites/scene/cpK, sprites/ui/tips_pic/cpK), and whatever else
+  // the server's pack of that name lists.
+  const std::string pack = "cp" + std::to_string(c - 2);
+  std::set<std::string> paths;
+  for (const auto& [path, archive] : _assets)
+    if (engine::fileName(path) == pack) paths.insert(path);
+  if (const std::vector<std::string>* listed = _appRemoteConfig ? _appRemoteConfig->Pack(pack) : nullptr)
+    for (const std::string& path : *listed)
+      if (_assets.count(path)) paths.insert(path);
+  for (const std::string& path : paths) UnloadAB(path, true);
 }
 
 // ---------------------------------------------------------------- launch

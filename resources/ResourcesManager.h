@@ -63,7 +63,8 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   void UnloadAB(std::string abPath, bool destoryObj);
   // Lets go of every decoded asset that nothing outside the layer holds (a closed view's pictures).
   void UnloadUnusedAssets();
-  // Unloads the archives of the chapter before the saved one (chapter c: pack "cp" + (c - 2)).
+  // Unloads the archives of the chapter before the saved one (chapter c: pack "cp" + (c - 2)) and
+  // the assets decoded from them; what a view still holds stays valid until it lets go.
   void UnloadLastChapterAB();
   // 1 local network or Wi-Fi, 0 mobile data, -1 not reachable.
   int CheckNetworkAccessibility();
