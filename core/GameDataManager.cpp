@@ -80,7 +80,13 @@ void GameDataManager::onDestroy() {
   FlushPendingSaves();
 }
 
-void GameDataManager::update() { dispatchOneSave(); }
+void GameDataManager::update() {
+  dispatchOneSave();
+  if (SaveManager::TakeFailureNotice()) {
+    if (LayerHooks::showTip) LayerHooks::showTip(SaveManager::kSaveFailedNotice);
+    else engine::log::error(SaveManager::kSaveFailedNotice);
+  }
+}
 
 // ---------------------------------------------------------------- launch
 

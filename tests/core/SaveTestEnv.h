@@ -37,9 +37,6 @@ class SaveTestEnv : public ::testing::Test {
         scopedClock_(clock),
         scopedPaths_(engine::Paths{"/data", "/content", "com.test.game"}) {
     test::resetGameState();
-    std::lock_guard lock(SaveManager::Lock());
-    SaveManager::bIO = false;
-    SaveManager::needSaveSoundInfo = false;
   }
 
   ~SaveTestEnv() override {

@@ -17,6 +17,7 @@ void resetGameState() {
   Utils::SetLogType(LogType::All);
   SaveManager::currentData = GameData();
   SaveManager::settingData = SettingData();
+  SaveManager::ResetWriteState();
 }
 
 }  // namespace test
