@@ -437,8 +437,10 @@ bool ResourcesManager::installReplacementConfig(std::shared_ptr<engine::Archive>
   _replacementConfig = archive;
   _assets[ConfigFileName] = std::make_shared<LoadedArchive>(ConfigFileName, std::move(archive));
   // Every table is read again from the one version now cached, so no two tables come from
-  // different versions.
+  // different versions. Tables that do not read are not the player's problem: the packaged
+  // configuration takes the replacement's place.
   try {
+    JsonParse::Unreported quiet;
     JsonManager::Instance()->LoadJson();
     return true;
   } catch (const std::exception& e) {

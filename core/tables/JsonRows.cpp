@@ -118,6 +118,10 @@ bool toBool(const Scalar& v, bool& out, std::string& why) {
   return false;
 }
 
+std::string CellPlace(size_t row, std::string_view key) {
+  return "row " + std::to_string(row) + ", key " + engine::quoted(key);
+}
+
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
@@ -268,9 +272,7 @@ class Handler final : public nlohmann::json_sax<Json> {
     return false;
   }
   bool failRow(const std::string& why) { return fail("row " + std::to_string(row_ + 1) + ": " + why); }
-  bool failField(const std::string& why) {
-    return fail("row " + std::to_string(row_) + ", key " + engine::quoted(key_) + ": " + why);
-  }
+  bool failField(const std::string& why) { return fail(CellPlace(row_, key_) + ": " + why); }
 
   std::string_view table_;
   Sink& sink_;

@@ -47,6 +47,11 @@ class SaveTestEnv : public ::testing::Test {
   }
 
   engine::World& world() { return *world_; }
+  // A new world with the same files, as the next run of the program would have.
+  void resetWorld() {
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+  }
 
   std::string fileText(const std::string& path) {
     auto text = files.readAll(path);
