@@ -202,7 +202,7 @@ TEST_F(ChapterDownload, AnInterruptedArchiveResumesWithARangeAndEndsWithTheRight
 // halfway goes on from the bytes on disk.
 TEST_F(ChapterDownload, AfterAQuitMidPackOnlyWhatIsMissingIsFetchedAndThePartialArchiveResumes) {
   http.fault(ContentServer::filePath("sound/cp3"), Fault::CutHalfway, 1);
-  http.fault(ContentServer::filePath("sprites/ui/tips_pic/cp3"), Fault::Stall, 1);
+  http.faultAt(ContentServer::filePath("sprites/ui/tips_pic/cp3"), Fault::StallAt, 10, 1);
   res()->DoChapterDownload(DownloadABScene::GameView);
   tickUntil([&] { return !http.requests("GET", ContentServer::filePath("sprites/ui/tips_pic/cp3")).empty(); },
             "the last archive is being fetched");
@@ -214,8 +214,8 @@ TEST_F(ChapterDownload, AfterAQuitMidPackOnlyWhatIsMissingIsFetchedAndThePartial
   EXPECT_EQ(*recorded->find("prefabs/cp3"), content.md5Of("prefabs/cp3"));
 
   // quit, and launch again
-  resetWorld();
   http.releaseStalls();
+  resetWorld();
   useServer(http);
   config()->_defaultABPackage = {"prefabs/ui"};
   res()->Init();
