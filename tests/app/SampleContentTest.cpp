@@ -36,6 +36,7 @@
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "tests/app/GameProcess.h"
 
 namespace {
 
@@ -449,6 +450,27 @@ TEST_F(SampleContent, TheSamplesOwnIdsStayClearOfTheIdsThePuzzlesUse) {
   EXPECT_TRUE(reserved("SI-Function", 1003));
   EXPECT_TRUE(reserved("Task", 2137));
   EXPECT_FALSE(reserved("Task", 7003));
+}
+
+// In the network mode an archive reaches the player only through a pack ("init" at every login,
+// "cp<k>" for chapter k+1): every archive of the packed sample's list is in exactly one pack, and
+// every archive a pack names is on the list.
+TEST_F(SampleContent, EveryPackedArchiveIsInExactlyOnePack) {
+  const json list = readJson(test::sampleContent() / "archiveList.json");
+  const json packs = readJson(test::sampleContent() / "abPackages.json");
+  ASSERT_TRUE(list.is_object()) << "the sample is not packed: " << test::sampleContent();
+  ASSERT_TRUE(packs.is_object());
+  std::map<std::string, std::vector<std::string>> packsOf;
+  for (const auto& [archive, info] : list.items()) packsOf[archive];
+  for (const auto& [pack, archives] : packs.items()) {
+    for (const json& a : archives) {
+      const std::string archive = a.get<std::string>();
+      EXPECT_TRUE(list.contains(archive)) << "pack " << pack << " names " << archive << ", which is not on the list";
+      packsOf[archive].push_back(pack);
+    }
+  }
+  for (const auto& [archive, in] : packsOf)
+    EXPECT_EQ(in.size(), 1u) << archive << " is in the packs [" << testing::PrintToString(in) << "]";
 }
 
 }  // namespace
