@@ -4,6 +4,7 @@
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/Season.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -13,4 +14,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/arrangement/
   registry.add<GameWall>("GameWall");
   registry.add<GameWallItem>("GameWallItem");
+
+  // puzzles/sequence/
+  registry.add<Season>("Season");
 }

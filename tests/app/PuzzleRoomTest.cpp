@@ -13,7 +13,10 @@
 // diff before committing it.
 //
 // A new room is its script, its golden and one row of kRooms (two when its cases both solve and skip
-// a puzzle, below).
+// a puzzle, below). A row may name relaunches: each is a later launch in the same data folder, so
+// it starts from what the launches before it saved, with its own script and golden; a script that
+// ends with `quit` right after a save leaves the disk as a kill after that save would (the program
+// only finishes the writes already asked for).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +39,8 @@ struct Room {
   const char* name;           // scripts/puzzles/<name>.txt, golden/puzzles/<name>.txt
   int scene;                  // the room's scene, where the save puts the player
   std::vector<int> finished;  // the tasks done in that save
+  std::vector<int> seasons = {4};           // the save's unlocked seasons
+  std::vector<const char*> relaunches = {};  // later launches from what this one saved, in order
 };
 
 // A puzzle finished once is done for the story (its scene item goes), so a room whose puzzles are
@@ -45,6 +50,9 @@ const Room kRooms[] = {
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped
     {"room301_skips", 301, {3610, 3611}},
+    // 钟鼓楼, entered before, no clue read: the board to spring (its show chain saves), then a
+    // relaunch from that save
+    {"room311", 311, {3710}, {4}, {"room311_relaunch"}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
@@ -55,7 +63,7 @@ std::string saveInRoom(const Room& room) {
   save.beginningAnimation = {1, 2, 3};
   save.finishTask = room.finished;
   save.season = 4;
-  save.seaons_list = {4};
+  save.seaons_list = room.seasons;
   save.drum = DRUM_NUM::THRICE;
   save.BaGuaGameTwoId = -1;
   save.freeTimesCD = 180;
@@ -87,13 +95,10 @@ std::string roomTranscript(const std::string& out) {
 
 class PuzzleRooms : public testing::TestWithParam<Room> {};
 
-TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
-  ASSERT_TRUE(fs::exists(test::gameBinary())) << test::gameBinary() << " is not built";
-  ASSERT_TRUE(fs::exists(test::sampleContent() / "Android")) << "the sample is not packed: " << test::sampleContent();
-  const Room& room = GetParam();
-  test::TempDir dir;
-  test::writeText(fs::path(dir.file("data")) / "save.xml", saveInRoom(room));
-  const std::string script = "tests/app/scripts/puzzles/" + std::string(room.name) + ".txt";
+// One launch of a room script in the data folder, compared with its golden.
+void playRoomScript(const test::TempDir& dir, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::string script = "tests/app/scripts/puzzles/" + name + ".txt";
   const test::GameRun run = test::runGameIn(
       dir.path(), {"--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now",
                    "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(), "--data", dir.file("data"),
@@ -105,7 +110,20 @@ TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
   EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
   EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
   ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
-  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", roomTranscript(run.out));
+  test::expectGolden("puzzles/" + name + ".txt", roomTranscript(run.out));
+}
+
+TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
+  ASSERT_TRUE(fs::exists(test::gameBinary())) << test::gameBinary() << " is not built";
+  ASSERT_TRUE(fs::exists(test::sampleContent() / "Android")) << "the sample is not packed: " << test::sampleContent();
+  const Room& room = GetParam();
+  test::TempDir dir;
+  test::writeText(fs::path(dir.file("data")) / "save.xml", saveInRoom(room));
+  playRoomScript(dir, room.name);
+  for (const char* relaunch : room.relaunches) {
+    if (HasFatalFailure()) return;
+    playRoomScript(dir, relaunch);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter3, PuzzleRooms, testing::ValuesIn(kRooms),

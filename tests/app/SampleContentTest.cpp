@@ -20,6 +20,7 @@
 
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/Season.h"
 
 namespace {
 
@@ -202,7 +203,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound})
+                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
+                           Season::kMoveSound, Season::kChangeSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
@@ -325,9 +327,13 @@ bool reserved(const std::string& table, int id) {
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
-  if (table == "SI-Function") return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction;
-  if (table == "Task") return id >= 3610 && id <= 3759;
-  if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
+  if (table == "SI-Function" && ((id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction)) return true;
+  if (table == "Task" && id >= 3610 && id <= 3759) return true;
+  if (table == "Scene" && ((id >= 301 && id <= 315) || (id >= 30101 && id <= 31599))) return true;
+  // room 311: the seasons' tasks and hints, and the board's repeat closed by 3100
+  auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask)) return true;
+  if (table == "Tip" && in(SeasonRules::hintIds)) return true;
   return false;
 }
 
