@@ -20,6 +20,7 @@
 
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
 
 namespace {
@@ -204,7 +205,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
-                           Season::kMoveSound, Season::kChangeSound})
+                           Season::kMoveSound, Season::kChangeSound, Game_DrumPanel::kBellSound, Game_DrumPanel::kDrumSound,
+                           Game_DrumPanel::kFinishSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
@@ -330,10 +332,12 @@ bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function" && ((id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction)) return true;
   if (table == "Task" && id >= 3610 && id <= 3759) return true;
   if (table == "Scene" && ((id >= 301 && id <= 315) || (id >= 30101 && id <= 31599))) return true;
-  // room 311: the seasons' tasks and hints, and the board's repeat closed by 3100
+  // room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and story
   auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
-  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask)) return true;
+  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask || id == Game_DrumPanel::kDarkTask))
+    return true;
   if (table == "Tip" && in(SeasonRules::hintIds)) return true;
+  if (table == "SI-Function" && id == Game_DrumPanel::kStoryFunction) return true;
   return false;
 }
 
