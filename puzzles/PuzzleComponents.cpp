@@ -4,6 +4,7 @@
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
 
@@ -19,4 +20,5 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/sequence/
   registry.add<Season>("Season");
   registry.add<Game_DrumPanel>("Game_DrumPanel");
+  registry.add<FuJiWenGua>("FuJiWenGua");
 }

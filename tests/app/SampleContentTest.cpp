@@ -20,6 +20,7 @@
 
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
 
@@ -206,7 +207,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
                            Season::kMoveSound, Season::kChangeSound, Game_DrumPanel::kBellSound, Game_DrumPanel::kDrumSound,
-                           Game_DrumPanel::kFinishSound})
+                           Game_DrumPanel::kFinishSound, FuJiWenGua::kStrokeSound, FuJiWenGua::kShakeSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
@@ -332,12 +333,17 @@ bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function" && ((id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction)) return true;
   if (table == "Task" && id >= 3610 && id <= 3759) return true;
   if (table == "Scene" && ((id >= 301 && id <= 315) || (id >= 30101 && id <= 31599))) return true;
-  // room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and story
+  // room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and
+  // story, the planchettes' tasks, stories and dream scene
   auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
-  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask || id == Game_DrumPanel::kDarkTask))
+  const FuJiState fuji[] = {FuJiState::Dream, FuJiState::Ghost};
+  auto fujiUses = [&](int (*of)(FuJiState)) { return std::any_of(std::begin(fuji), std::end(fuji), [&](FuJiState v) { return of(v) == id; }); };
+  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask || id == Game_DrumPanel::kDarkTask ||
+                          fujiUses(&FuJiRules::EnablingTask)))
     return true;
   if (table == "Tip" && in(SeasonRules::hintIds)) return true;
-  if (table == "SI-Function" && id == Game_DrumPanel::kStoryFunction) return true;
+  if (table == "SI-Function" && (id == Game_DrumPanel::kStoryFunction || fujiUses(&FuJiRules::StoryFunction))) return true;
+  if (table == "Scene" && id == FuJiRules::kDreamScene) return true;
   return false;
 }
 
