@@ -1,6 +1,7 @@
 #include "puzzles/PuzzleComponents.h"
 
 #include "engine/ui/registry.h"
+#include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/locks/GameLock58.h"
@@ -21,4 +22,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Season>("Season");
   registry.add<Game_DrumPanel>("Game_DrumPanel");
   registry.add<FuJiWenGua>("FuJiWenGua");
+
+  // puzzles/action/
+  registry.add<DuZhuo>("DuZhuo");
 }

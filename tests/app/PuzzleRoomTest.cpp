@@ -50,9 +50,11 @@ const Room kRooms[] = {
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped
     {"room301_skips", 301, {3610, 3611}},
-    // 钟鼓楼, entered before, no clue read: the board to spring (its show chain saves), then a
-    // relaunch from that save
+    // 钟鼓楼, entered before, no clue read: the drums and the board to spring (the room's show chain
+    // saves), then a relaunch from that save: the dark drums, the board, the planchettes, the cards
     {"room311", 311, {3710}, {4}, {"room311_relaunch"}},
+    // 钟鼓楼 with every clue found and seasons 4 and 2 unlocked: each puzzle skipped
+    {"room311_skips", 311, {3710, 3711, 3713, 3715, 3717}, {4, 2}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

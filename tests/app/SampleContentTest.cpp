@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/FuJiWenGua.h"
@@ -207,14 +208,17 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
                            Season::kMoveSound, Season::kChangeSound, Game_DrumPanel::kBellSound, Game_DrumPanel::kDrumSound,
-                           Game_DrumPanel::kFinishSound, FuJiWenGua::kStrokeSound, FuJiWenGua::kShakeSound})
+                           Game_DrumPanel::kFinishSound, FuJiWenGua::kStrokeSound, FuJiWenGua::kShakeSound,
+                           DuZhuo::kCardSound})
     sound(name, "the program");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures}}) {
+  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
+                            Numbered{DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
+                            Numbered{DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers}}) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)
@@ -334,7 +338,7 @@ bool chapterThreeRow(const std::string& table, int id) {
   if (table == "Task" && id >= 3610 && id <= 3759) return true;
   if (table == "Scene" && ((id >= 301 && id <= 315) || (id >= 30101 && id <= 31599))) return true;
   // room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and
-  // story, the planchettes' tasks, stories and dream scene
+  // story, the planchettes' tasks, stories and dream scene, the cards' stories and verdict texts
   auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
   const FuJiState fuji[] = {FuJiState::Dream, FuJiState::Ghost};
   auto fujiUses = [&](int (*of)(FuJiState)) { return std::any_of(std::begin(fuji), std::end(fuji), [&](FuJiState v) { return of(v) == id; }); };
@@ -342,8 +346,12 @@ bool chapterThreeRow(const std::string& table, int id) {
                           fujiUses(&FuJiRules::EnablingTask)))
     return true;
   if (table == "Tip" && in(SeasonRules::hintIds)) return true;
-  if (table == "SI-Function" && (id == Game_DrumPanel::kStoryFunction || fujiUses(&FuJiRules::StoryFunction))) return true;
+  if (table == "SI-Function" && (id == Game_DrumPanel::kStoryFunction || fujiUses(&FuJiRules::StoryFunction) ||
+                                  id == DuZhuo::kWinStory || id == DuZhuo::kFinishStory))
+    return true;
   if (table == "Scene" && id == FuJiRules::kDreamScene) return true;
+  if (table == "language" && (id == TwentyOneRules::kBustText || id == TwentyOneRules::kLowerText || id == TwentyOneRules::kTieText))
+    return true;
   return false;
 }
 

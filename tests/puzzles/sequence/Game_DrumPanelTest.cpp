@@ -69,12 +69,8 @@ class Drums : public test::PuzzleTestEnv {
   float lamp(Game_DrumPanel* drums, size_t i) { return drums->lamps[i]->alpha; }
   engine::GameObject* wave(Game_DrumPanel* drums, const std::string& name) { return drums->gameObject()->findChild(name); }
   Lines endingLines() {
-    Lines out;
-    for (const std::string& line :
-         recorder.lines({CustomType::Play_EffectSound, CustomType::Finish_Tasks, CustomType::Finish_MiniGame, CustomType::Save_Data,
-                         CustomType::Finish_Func}))
-      if (line != "Save_Data false false") out.push_back(line);  // the hint view's free-time timer
-    return out;
+    return test::withoutTimerSaves(recorder.lines({CustomType::Play_EffectSound, CustomType::Finish_Tasks,
+                                                   CustomType::Finish_MiniGame, CustomType::Save_Data, CustomType::Finish_Func}));
   }
 };
 
