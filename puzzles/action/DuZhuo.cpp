@@ -43,10 +43,16 @@ int TwentyOneRules::ValueOf(int id) const {
   return card ? card->value : 0;
 }
 
+bool TwentyOneRules::AnyUndealt() const {
+  return std::any_of(deck.begin(), deck.end(), [this](const Card& c) {
+    return std::find(cardsIndex.begin(), cardsIndex.end(), c.index) == cardsIndex.end();
+  });
+}
+
 std::optional<int> TwentyOneRules::RandomACardIndex(const Draw& draw) const {
   auto dealt = [this](int id) { return std::find(cardsIndex.begin(), cardsIndex.end(), id) != cardsIndex.end(); };
   // The draw repeats while it meets a dealt card, so it needs an undealt one to end.
-  if (std::all_of(deck.begin(), deck.end(), [&](const Card& c) { return dealt(c.index); })) return std::nullopt;
+  if (!AnyUndealt()) return std::nullopt;
   for (;;) {
     const int id = deck[static_cast<size_t>(draw(static_cast<int>(deck.size())))].index;
     if (!dealt(id)) return id;
@@ -304,7 +310,7 @@ void DuZhuo::OnBtnAskCardsClicked() {
 void DuZhuo::OnBtnNoCardsClicked() {
   if (inert() || bLicensing || finishLatched()) return;
   // With every card dealt the figure can draw no more: its total stands and the hand is revealed.
-  if (rules.paperPoint > TwentyOneRules::pointPapaerNoNeedCard || !rules.RandomACardIndex(drawLogic)) {
+  if (rules.paperPoint > TwentyOneRules::pointPapaerNoNeedCard || !rules.AnyUndealt()) {
     ShowPaperFirstCard();
     return;
   }

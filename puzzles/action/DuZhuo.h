@@ -53,6 +53,8 @@ struct TwentyOneRules {
   bool HasLowPair() const;
   const Card* CardOf(int id) const;
   int ValueOf(int id) const;
+  // Whether a row is not dealt in this hand yet.
+  bool AnyUndealt() const;
   // A random row's id, drawn again while it is dealt in this hand; none once every row is dealt.
   std::optional<int> RandomACardIndex(const Draw& draw) const;
   // The player's first two cards, drawn again while they total more than 16; false (nothing dealt)

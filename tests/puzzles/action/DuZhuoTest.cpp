@@ -78,6 +78,7 @@ TEST(TwentyOneRules, TheFirstPairIsDrawnAgainOverSixteenAndNoCardComesTwiceInAHa
   EXPECT_EQ(rules.paperCardsIndex, (std::vector<int>{2, 3}));
   // every card dealt: none, and no draw asked
   Draws none;
+  EXPECT_FALSE(rules.AnyUndealt());
   EXPECT_EQ(rules.RandomACardIndex(none.fn()), std::nullopt);
   EXPECT_EQ(none.asked, 0);
   // a new hand deals them all again
@@ -224,6 +225,27 @@ TEST_F(Cards, AHighFirstPairIsDrawnAgainAndABustLosesEvenAgainstABustedFigure) {
   EXPECT_EQ(recorder.notes("toast"), (Lines{"toast 爆牌了"}));
   EXPECT_TRUE(shown(cards->btnAgain));
   EXPECT_EQ(dice.remaining(), 0u);
+}
+
+TEST_F(Cards, EachStandGivesTheFigureOneCardUntilItPassesSixteenThenRevealsIt) {
+  DuZhuo* cards = open();
+  dice.queueInts({0, 4, 9, 8});  // the player 10 + 2, the paper figure 4 (hidden) + 6
+  deal();
+  EXPECT_EQ(cards->paperP->text, "点数<size=36>6</size>");
+  dice.queueInts({7});
+  press(cards->btnNoCards);
+  EXPECT_EQ(cards->paperP->text, "点数<size=36>11</size>");
+  EXPECT_TRUE(shown(cards->btnAskCards)) << "the player may still ask in between";
+  dice.queueInts({2});
+  press(cards->btnNoCards);
+  EXPECT_EQ(cards->rules.paperPoint, 24);
+  EXPECT_EQ(cards->rules.paperCardsIndex.size(), 4u);
+  press(cards->btnNoCards, 0.7);  // above 16: no draw, the hidden card turns
+  EXPECT_EQ(cards->paperP->text, "点数<size=36>24</size>");
+  EXPECT_EQ(dice.requests().size(), 6u) << "one draw a card, none to look";
+  runFor(0.5);
+  EXPECT_TRUE(recorder.notes("toast").empty()) << "the figure busts: the player wins";
+  EXPECT_EQ(recorder.count(CustomType::ShowAnimationMask), 1u);
 }
 
 TEST_F(Cards, ASkipDuringTheRevealWinsOnceAndTheJudgementThenDoesNothing) {
