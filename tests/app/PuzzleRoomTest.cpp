@@ -94,6 +94,11 @@ const Room kRooms[] = {
     {"room312", 312, {3720}, {{"room312_relaunch", ""}}},
     // 机关房 with every clue read: each puzzle skipped
     {"room312_skips", 312, {3720, 3721}},
+    // 钟鼓楼, entered before, no clue read: the drums and the board to spring (the room's show chain
+    // saves), quit; relaunched from that save: the dark drums, the board, the planchettes, the cards
+    {"room311", 311, {3710}, {{"room311_relaunch"}}},
+    // 钟鼓楼 with every clue found and seasons 4 and 2 unlocked: each puzzle skipped
+    {"room311_skips", 311, {3710, 3711, 3713, 3715, 3717}, {}, [](GameData& save) { save.seaons_list = {4, 2}; }},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
@@ -104,7 +109,7 @@ std::string saveInRoom(const Room& room) {
   save.beginningAnimation = {1, 2, 3};
   save.finishTask = room.finished;
   save.season = 4;
-  save.seaons_list = {4};
+  save.seaons_list = room.seasons;
   save.drum = DRUM_NUM::THRICE;
   save.BaGuaGameTwoId = -1;
   save.freeTimesCD = 180;
