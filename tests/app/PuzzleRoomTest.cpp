@@ -109,7 +109,7 @@ std::string saveInRoom(const Room& room) {
   save.beginningAnimation = {1, 2, 3};
   save.finishTask = room.finished;
   save.season = 4;
-  save.seaons_list = room.seasons;
+  save.seaons_list = {4};
   save.drum = DRUM_NUM::THRICE;
   save.BaGuaGameTwoId = -1;
   save.freeTimesCD = 180;
