@@ -100,7 +100,7 @@ const char* const kOpenRow =
 const std::vector<std::pair<int, int>> kToSpring = {{1, 8}, {3, 1}, {9, 3}, {5, 9}, {7, 5}, {8, 7}};
 const std::vector<std::pair<int, int>> kToAutumn = {{7, 8}, {5, 7}, {9, 5}, {3, 9}, {1, 3}, {8, 1}};
 
-class Board : public test::PuzzleTestEnv {
+class SeasonBoard : public test::PuzzleTestEnv {
  protected:
   Season* open(std::vector<int> saved = {4}, const char* row = kRow, bool worldObjects = true) {
     SaveManager::currentData.seaons_list = std::move(saved);
@@ -158,7 +158,7 @@ class Board : public test::PuzzleTestEnv {
   std::map<std::string, engine::GameObject*> world_;
 };
 
-TEST_F(Board, TheSavedListLosesItsRepeatsInTheSaveAndAFreshBoardShowsWinter) {
+TEST_F(SeasonBoard, TheSavedListLosesItsRepeatsInTheSaveAndAFreshBoardShowsWinter) {
   engine::LogCapture log;
   Season* board = open({4, 1, 4, 2, 1});
   ASSERT_NE(board, nullptr);
@@ -175,7 +175,7 @@ TEST_F(Board, TheSavedListLosesItsRepeatsInTheSaveAndAFreshBoardShowsWinter) {
   EXPECT_EQ(locations(board), R::ji_jie[3]) << "the template's pieces stand in winter's layout";
 }
 
-TEST_F(Board, SpringsLayoutSwitchesTheWorldUploadsAndLeavesHalfASecondLater) {
+TEST_F(SeasonBoard, SpringsLayoutSwitchesTheWorldUploadsAndLeavesHalfASecondLater) {
   SaveManager::currentData.FinishTask(3711);
   Season* board = open();
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u) << "a new game's list [4] finishes nothing";
@@ -199,7 +199,7 @@ TEST_F(Board, SpringsLayoutSwitchesTheWorldUploadsAndLeavesHalfASecondLater) {
   EXPECT_EQ(buttons(board), "D* U U U ");
 }
 
-TEST_F(Board, AutumnsLayoutFinishesItsOwnTaskAndHint) {
+TEST_F(SeasonBoard, AutumnsLayoutFinishesItsOwnTaskAndHint) {
   SaveManager::currentData.FinishTask(3711);
   Season* board = open();
   play(board, kToAutumn);
@@ -209,7 +209,7 @@ TEST_F(Board, AutumnsLayoutFinishesItsOwnTaskAndHint) {
   EXPECT_EQ(SaveManager::currentData.seaons_list, (std::vector<int>{4, 3}));
 }
 
-TEST_F(Board, TheBlockedEdgeAndTheCentreBesideTheSeasonCellMoveNothing) {
+TEST_F(SeasonBoard, TheBlockedEdgeAndTheCentreBesideTheSeasonCellMoveNothing) {
   Season* board = open();
   // centre -> season cell
   tapOn(*board->PieceAt(9)->qizi);
@@ -240,7 +240,7 @@ TEST_F(Board, TheBlockedEdgeAndTheCentreBesideTheSeasonCellMoveNothing) {
   EXPECT_FALSE(board->PieceAt(5)->qizi->child(1)->activeSelf());
 }
 
-TEST_F(Board, WithTheClueMissingTheLayoutAndTheButtonsToastAndThePiecesStay) {
+TEST_F(SeasonBoard, WithTheClueMissingTheLayoutAndTheButtonsToastAndThePiecesStay) {
   Season* board = open({4, 1});
   play(board, kToSpring);
   EXPECT_EQ(recorder.notes("toast"), (Lines{"toast 未获得前置线索"}));
@@ -269,7 +269,7 @@ TEST_F(Board, WithTheClueMissingTheLayoutAndTheButtonsToastAndThePiecesStay) {
   EXPECT_EQ(worldShown(), "s1");
 }
 
-TEST_F(Board, AResetOrASwitchLeavesNoSelectionBehindForTheNextOpening) {
+TEST_F(SeasonBoard, AResetOrASwitchLeavesNoSelectionBehindForTheNextOpening) {
   SaveManager::currentData.FinishTask(3711);
   Season* board = open({4, 3});
   move(board, 7, 8);
@@ -287,7 +287,7 @@ TEST_F(Board, AResetOrASwitchLeavesNoSelectionBehindForTheNextOpening) {
   EXPECT_EQ(board->num_array[0], 0);
 }
 
-TEST_F(Board, TheSkipLightsTheLockedSeasonsOneASecondThenFinishesOnceWithoutLeaving) {
+TEST_F(SeasonBoard, TheSkipLightsTheLockedSeasonsOneASecondThenFinishesOnceWithoutLeaving) {
   SaveManager::currentData.FinishTask(3711);
   Season* board = open({4, 2});
   ASSERT_TRUE(gameButtonShown("btnSkip"));
@@ -324,7 +324,7 @@ TEST_F(Board, TheSkipLightsTheLockedSeasonsOneASecondThenFinishesOnceWithoutLeav
   EXPECT_EQ(worldShown(), "s2");
 }
 
-TEST_F(Board, WhileTask3100IsOpenEveryRefreshWithTheFinishCheckFinishesAgain) {
+TEST_F(SeasonBoard, WhileTask3100IsOpenEveryRefreshWithTheFinishCheckFinishesAgain) {
   SaveManager::currentData.FinishTask(3711);
   Season* board = open({4, 1}, kOpenRow);
   EventCenter::Emit(CustomType::Skip_MiniGame);
@@ -346,7 +346,7 @@ struct FirstFrame {
   bool done3100;
   size_t finishes;
 };
-class BoardAtItsFirstFrame : public Board, public testing::WithParamInterface<FirstFrame> {};
+class BoardAtItsFirstFrame : public SeasonBoard, public testing::WithParamInterface<FirstFrame> {};
 
 TEST_P(BoardAtItsFirstFrame, FinishesOnlyWithFourSeasonsUnlockedWhileTask3100IsOpen) {
   const FirstFrame& c = GetParam();
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, BoardAtItsFirstFrame,
                                          FirstFrame{"FourAndOutOfRange", {3, 9, 2, 1, 4}, false, 1}),
                          [](const testing::TestParamInfo<FirstFrame>& info) { return std::string(info.param.what); });
 
-TEST_F(Board, BuiltWithoutTheWorldsSeasonObjectsItIsNamedAndIgnoresEveryTap) {
+TEST_F(SeasonBoard, BuiltWithoutTheWorldsSeasonObjectsItIsNamedAndIgnoresEveryTap) {
   SaveManager::currentData.FinishTask(3711);
   Season* board = open({4}, kRow, false);
   ASSERT_NE(board, nullptr);
