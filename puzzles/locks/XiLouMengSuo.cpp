@@ -40,21 +40,13 @@ void XiLouMengSuo::awake() {
   gameContent = wheels->handle();
   changeContent = swaps->handle();
   light_zi = light->handle();
-  if (wheels->childCount() != XiLouMengSuoRules::kWheels) {
-    RejectTemplate("\"gameContent\"", "four wheel buttons are needed");
-    return;
-  }
+  PictureButtons found = RequirePictureButtons(wheels, "\"gameContent\"", XiLouMengSuoRules::kWheels);
+  wheelButtons_ = std::move(found.buttons);
+  wheelImages_ = std::move(found.images);
+  if (inert()) return;
   if (swaps->childCount() != XiLouMengSuoRules::kWheels - 1) {
     RejectTemplate("\"changeContent\"", "three swap buttons are needed");
     return;
-  }
-  for (size_t i = 0; i < wheels->childCount(); ++i) {
-    const std::string where = "gameContent[" + std::to_string(i) + "]";
-    engine::GameObject* wheel = wheels->child(i);
-    engine::Button* button = RequireComponent<engine::Button>(wheel, where);
-    engine::Image* image = RequireComponent<engine::Image>(wheel, where);
-    wheelButtons_.push_back(button ? button->handleAs<engine::Button>() : engine::Handle<engine::Button>());
-    wheelImages_.push_back(image ? image->handleAs<engine::Image>() : engine::Handle<engine::Image>());
   }
   for (size_t s = 0; s < swaps->childCount(); ++s) {
     const std::string where = "changeContent[" + std::to_string(s) + "]";
