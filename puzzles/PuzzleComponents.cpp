@@ -10,6 +10,7 @@
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/VaultDoor.h"
 #include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -29,6 +30,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   registry.add<XiLouMengSuo>("XiLouMengSuo");
+  registry.add<VaultDoor>("VaultDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

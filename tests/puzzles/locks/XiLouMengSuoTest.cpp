@@ -10,7 +10,6 @@
 
 #include "core/SaveManager.h"
 #include "engine/ui/graphic.h"
-#include "puzzles/common/PuzzlePictures.h"
 #include "puzzles/locks/XiLouMengSuo.h"
 #include "support/game/PuzzleTestEnv.h"
 
@@ -260,12 +259,8 @@ TEST_F(SwapLock, AMissingPictureLeavesItsWheelEmptyButTappable) {
 }
 
 TEST_F(SwapLock, DestroyingThePanelUnloadsThePictureFolder) {
-  XiLouMengSuo* lock = open();
-  ASSERT_NE(LoadPictureByNumber(XiLouMengSuo::spriteDir, 41311, nullptr), nullptr);
-  leave();
-  lock->gameObject()->destroy();
-  tick();
-  EXPECT_EQ(LoadPictureByNumber(XiLouMengSuo::spriteDir, 41311, nullptr), nullptr);
+  open();
+  expectPicturesUnloadedWithPanel(kLock, XiLouMengSuo::spriteDir, 41311);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
+#include "puzzles/common/PuzzlePictures.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -146,6 +147,16 @@ void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double 
   EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
   EXPECT_TRUE(recorder.analytics().empty());
+}
+
+void PuzzleTestEnv::expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number) {
+  ASSERT_NE(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << "the folder is not loaded to begin with";
+  engine::GameObject* panel = puzzlePanel(sceneId);
+  ASSERT_NE(panel, nullptr);
+  leave();
+  panel->destroy();
+  tick();
+  EXPECT_EQ(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << spriteDir << " is still loaded";
 }
 
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {

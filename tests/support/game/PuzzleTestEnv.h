@@ -80,6 +80,9 @@ class PuzzleTestEnv : public UiTestEnv {
   // An inert puzzle: a tap on `tapped`, a skip and `seconds` of play give no sound, no finish and no
   // analytics.
   void expectIgnoresInput(const engine::GameObject& tapped, double seconds);
+  // Leaves the puzzle and destroys its panel: picture `number` of `spriteDir`, found before, is gone
+  // with it (the puzzle unloaded its folder).
+  void expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number);
 
   UIContent* root = nullptr;
   engine::GameObject* room = nullptr;
