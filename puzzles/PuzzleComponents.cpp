@@ -9,6 +9,7 @@
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/locks/BirdcageLock.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/VaultDoor.h"
 #include "puzzles/locks/XiLouMengSuo.h"
@@ -30,6 +31,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   registry.add<XiLouMengSuo>("XiLouMengSuo");
+  registry.add<BirdcageLock>("BirdcageLock");
   registry.add<VaultDoor>("VaultDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");

@@ -187,3 +187,8 @@ PuzzleGame::PictureButtons PuzzleGame::RequirePictureButtons(engine::GameObject*
   }
   return found;
 }
+
+void PuzzleGame::PictureButtons::OnClick(const std::function<void(size_t)>& press) {
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (engine::Button* button = buttons[i].get()) button->onClick.addListener([press, i] { press(i); });
+}

@@ -40,6 +40,7 @@
 // Inert: a template fault found at creation (RequireObject, RequireComponent, RejectTemplate) is
 // logged naming the template and the object, and the puzzle then ignores its input and never
 // finishes: every helper here refuses, and each handler returns on inert().
+#include <functional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -163,6 +164,8 @@ class PuzzleGame : public MiniGameBase {
   struct PictureButtons {
     std::vector<engine::Handle<engine::Button>> buttons;
     std::vector<engine::Handle<engine::Image>> images;
+    // Binds each button's click to `press` with the button's index.
+    void OnClick(const std::function<void(size_t)>& press);
   };
   PictureButtons RequirePictureButtons(engine::GameObject* container, const std::string& where, size_t count);
 

@@ -37,7 +37,7 @@ void VaultDoor::onDestroy() {
 
 void VaultDoor::OnPasswordClick() {
   ReportStartOnce();
-  for (size_t i = 0; i < wheels_.buttons.size(); ++i) wheels_.buttons[i]->onClick.addListener([this, i] { PressWheel(i); });
+  wheels_.OnClick([this](size_t i) { PressWheel(i); });
 }
 
 void VaultDoor::PressWheel(size_t wheel) {

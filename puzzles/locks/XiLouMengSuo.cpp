@@ -40,9 +40,7 @@ void XiLouMengSuo::awake() {
   gameContent = wheels->handle();
   changeContent = swaps->handle();
   light_zi = light->handle();
-  PictureButtons found = RequirePictureButtons(wheels, "\"gameContent\"", XiLouMengSuoRules::kWheels);
-  wheelButtons_ = std::move(found.buttons);
-  wheelImages_ = std::move(found.images);
+  wheels_ = RequirePictureButtons(wheels, "\"gameContent\"", XiLouMengSuoRules::kWheels);
   if (inert()) return;
   if (swaps->childCount() != XiLouMengSuoRules::kWheels - 1) {
     RejectTemplate("\"changeContent\"", "three swap buttons are needed");
@@ -60,7 +58,7 @@ void XiLouMengSuo::awake() {
 
 void XiLouMengSuo::start() {
   if (inert()) return;
-  for (size_t i = 0; i < wheelButtons_.size(); ++i) wheelButtons_[i]->onClick.addListener([this, i] { TapWheel(i); });
+  wheels_.OnClick([this](size_t i) { TapWheel(i); });
   for (size_t s = 0; s < changeDataList_.size(); ++s)
     changeDataList_[s]->onClick.addListener([this, s] { SwapWheels(s); });
 }
@@ -125,8 +123,8 @@ void XiLouMengSuo::Skip() {
 }
 
 void XiLouMengSuo::ShowDigits(const std::array<int, XiLouMengSuoRules::kWheels>& digits) {
-  for (size_t i = 0; i < wheelImages_.size(); ++i) {
-    engine::Image* image = wheelImages_[i].get();
+  for (size_t i = 0; i < wheels_.images.size(); ++i) {
+    engine::Image* image = wheels_.images[i].get();
     if (!image) continue;
     const int entry = digits[i] - 1;
     ShowPicture(*image, entry >= 0 && static_cast<size_t>(entry) < spriteList_.size() ? spriteList_[entry] : nullptr);

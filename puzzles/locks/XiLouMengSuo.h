@@ -94,8 +94,7 @@ class XiLouMengSuo : public PuzzleGame {
   void Turn(MoveFn move);
   void ShowDigits(const std::array<int, XiLouMengSuoRules::kWheels>& digits);
 
-  std::vector<engine::SpritePtr> spriteList_;                    // index = digit - 1
-  std::vector<engine::Handle<engine::Button>> wheelButtons_;     // in wheel order
-  std::vector<engine::Handle<engine::Image>> wheelImages_;       // in wheel order
-  std::vector<engine::Handle<engine::Button>> changeDataList_;   // swap button s: wheels s and s + 1
+  std::vector<engine::SpritePtr> spriteList_;                   // index = digit - 1
+  PictureButtons wheels_;                                       // in wheel order
+  std::vector<engine::Handle<engine::Button>> changeDataList_;  // swap button s: wheels s and s + 1
 };
