@@ -11,6 +11,7 @@
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/BirdcageLock.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/GameMailBox.h"
 #include "puzzles/locks/VaultDoor.h"
 #include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
@@ -32,6 +33,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameLock58>("GameLock58");
   registry.add<XiLouMengSuo>("XiLouMengSuo");
   registry.add<BirdcageLock>("BirdcageLock");
+  registry.add<GameMailBox>("GameMailBox");
   registry.add<VaultDoor>("VaultDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
