@@ -10,6 +10,7 @@
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/GameMailBox.h"
 #include "puzzles/locks/VaultDoor.h"
@@ -34,6 +35,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<XiLouMengSuo>("XiLouMengSuo");
   registry.add<BirdcageLock>("BirdcageLock");
   registry.add<GameMailBox>("GameMailBox");
+  registry.add<GameBoxChapter4>("GameBoxChapter4");
   registry.add<VaultDoor>("VaultDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
