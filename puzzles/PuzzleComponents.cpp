@@ -10,6 +10,7 @@
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
 #include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/GameMailBox.h"
@@ -36,6 +37,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<BirdcageLock>("BirdcageLock");
   registry.add<GameMailBox>("GameMailBox");
   registry.add<GameBoxChapter4>("GameBoxChapter4");
+  registry.add<Flowerpot>("Flowerpot");
   registry.add<VaultDoor>("VaultDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");

@@ -189,15 +189,6 @@ TEST_F(Birdcage, AResetTurnsTheWheelsBackToOne) {
 }
 
 TEST_F(Birdcage, ABrokenTemplateIsNamedAndTheLockIgnoresEveryPress) {
-  struct Case {
-    int scene;
-    const char* templateName;
-    const char* fault;
-  };
-  const Case cases[] = {
-      {kCage, "NoFade", "NoFade template, \"password\" (NoFade/password): no TranSparency component"},
-      {30509, "NoTarget", "NoTarget template, \"lockTarget\": no such object"},
-  };
   nlohmann::json noFade = sampleTemplate("BirdcageLock", "NoFade");
   for (nlohmann::json& child : noFade["children"])
     if (child["name"] == "password") child["components"] = nlohmann::json::array({{{"type", "CanvasGroup"}}});
@@ -212,16 +203,10 @@ TEST_F(Birdcage, ABrokenTemplateIsNamedAndTheLockIgnoresEveryPress) {
            R"([{"index":30503,"skip":1,"reset":1,"needTask":"","finishTask":"3655"},
                {"index":30509,"skip":1,"reset":1,"needTask":"","finishTask":"3655"}])");
   loadSamplePictures(BirdcageLock::spriteDir);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.templateName);
-    recorder.clear();
-    BirdcageLock* lock = enter<BirdcageLock>(c.scene);
-    ASSERT_NE(lock, nullptr);
-    EXPECT_TRUE(recorder.logged(std::string(c.fault) + "; the puzzle ignores input"));
-    EXPECT_TRUE(lock->inert());
-    expectIgnoresInput(*lock->gameObject()->find("password/wheel0"), 2.5);
-    leave();
-  }
+  expectBrokenTemplates(
+      {{kCage, "NoFade template, \"password\" (NoFade/password): no TranSparency component", "password/wheel0"},
+       {30509, "NoTarget template, \"lockTarget\": no such object", "password/wheel0"}},
+      2.5);
 }
 
 TEST_F(Birdcage, DestroyingThePanelUnloadsThePictureFolder) {

@@ -199,15 +199,6 @@ TEST_F(Box, AResetBeforeTheWinDrawsANewStartAndTheSkipOpensTheLidAsSkipped) {
 }
 
 TEST_F(Box, ABrokenTemplateIsNamedAndTheLockIgnoresEveryPress) {
-  struct Case {
-    const char* templateName;
-    int scene;
-    const char* fault;
-  };
-  const Case cases[] = {
-      {"TwoFaces", kBox, "TwoFaces template, buttonsList[1]: a button needs three pictures or more, it has 2"},
-      {"PlainLid", 30509, "PlainLid template, gai (PlainLid/gai): no NewTranSparency component"},
-  };
   nlohmann::json twoFaces = sampleTemplate("GameBoxChapter4", "TwoFaces");
   for (nlohmann::json& child : twoFaces["children"])
     if (child["name"] == "buttons") child["children"][1]["children"].erase(2);
@@ -220,16 +211,10 @@ TEST_F(Box, ABrokenTemplateIsNamedAndTheLockIgnoresEveryPress) {
   openRoom({{kBox, "TwoFaces"}, {30509, "PlainLid"}},
            R"([{"index":30505,"skip":1,"reset":1,"needTask":"","finishTask":"3657"},
                {"index":30509,"skip":1,"reset":1,"needTask":"","finishTask":"3657"}])");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.templateName);
-    recorder.clear();
-    GameBoxChapter4* box = enter<GameBoxChapter4>(c.scene);
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(recorder.logged(std::string(c.fault) + "; the puzzle ignores input"));
-    EXPECT_TRUE(box->inert());
-    expectIgnoresInput(*box->gameObject()->find("buttons/btn0"), 0.5);
-    leave();
-  }
+  expectBrokenTemplates(
+      {{kBox, "TwoFaces template, buttonsList[1]: a button needs three pictures or more, it has 2", "buttons/btn0"},
+       {30509, "PlainLid template, gai (PlainLid/gai): no NewTranSparency component", "buttons/btn0"}},
+      0.5);
   EXPECT_TRUE(dice.requests().empty()) << "an inert lock draws nothing";
 }
 

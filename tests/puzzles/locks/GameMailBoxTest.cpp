@@ -232,15 +232,6 @@ TEST_F(Mailbox, TheReelsKeepTheirSymbolsWhenThePanelIsShownAgain) {
 }
 
 TEST_F(Mailbox, ABrokenTemplateIsNamedAndTheMailboxIgnoresEveryTap) {
-  struct Case {
-    const char* templateName;
-    int scene;
-    const char* fault;
-  };
-  const Case cases[] = {
-      {"FewButtons", kMailbox, "FewButtons template, games, btns: one to five reels and as many buttons in the same order are needed"},
-      {"BareReel", 30509, "BareReel template, games[2]: a reel needs two children, the symbol shown and the next"},
-  };
   nlohmann::json few = sampleTemplate("GameMailBox", "FewButtons");
   few["components"][1]["fields"]["btns"].erase(4);
   addTemplate("FewButtons", few.dump());
@@ -253,16 +244,11 @@ TEST_F(Mailbox, ABrokenTemplateIsNamedAndTheMailboxIgnoresEveryTap) {
            R"([{"index":30504,"skip":1,"reset":1,"needTask":"","finishTask":"3656"},
                {"index":30509,"skip":1,"reset":1,"needTask":"","finishTask":"3656"}])");
   loadSamplePictures(GameMailBox::spriteDir);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.templateName);
-    recorder.clear();
-    GameMailBox* box = enter<GameMailBox>(c.scene);
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(recorder.logged(std::string(c.fault) + "; the puzzle ignores input"));
-    EXPECT_TRUE(box->inert());
-    expectIgnoresInput(*box->gameObject()->find("buttons/btn0"), 0.5);
-    leave();
-  }
+  expectBrokenTemplates(
+      {{kMailbox, "FewButtons template, games, btns: one to five reels and as many buttons in the same order are needed",
+        "buttons/btn0"},
+       {30509, "BareReel template, games[2]: a reel needs two children, the symbol shown and the next", "buttons/btn0"}},
+      0.5);
   EXPECT_TRUE(dice.requests().empty()) << "an inert mailbox draws nothing";
 }
 
