@@ -24,7 +24,13 @@
 #include "puzzles/action/PowerHandle.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/sequence/FuJiWenGua.h"
@@ -60,6 +66,12 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Lamp>("Lamp");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
+  registry.add<XiLouMengSuo>("XiLouMengSuo");
+  registry.add<BirdcageLock>("BirdcageLock");
+  registry.add<GameMailBox>("GameMailBox");
+  registry.add<GameBoxChapter4>("GameBoxChapter4");
+  registry.add<Flowerpot>("Flowerpot");
+  registry.add<VaultDoor>("VaultDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

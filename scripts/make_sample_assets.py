@@ -487,6 +487,63 @@ for name, make in ROOM312.items():
 for n, c in ((32, (110, 70, 60, 255)), (290, (90, 90, 110, 255)), (303, (60, 60, 60, 255)), (315, (150, 140, 60, 255))):
     PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 
+# ---- room 305, the storeroom: its backdrop and hint; the swappable lock's digits 1-9 (41311-41319), the
+# vault door's two glyph sets (outer wheels 32711-32719, middle wheels 32721-32729), the mailbox reels'
+# 25 symbols (60235-60259, five per reel), the birdcage lock's digits 1-8 (32311-32318); the padlock,
+# the box lid and its button faces, the flowerpot's two marks and the table
+PICTURES["sprites/scene/cp2/storeroom.png"] = lambda: background((95, 85, 70, 255), (50, 42, 34, 255), "STORE",
+                                                                 floor((70, 60, 48, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/25.png"] = lambda: hint_picture((120, 100, 70, 255), "25")
+
+
+def numbered_face(text, number, plate, face, ink):
+    """A wheel or reel face: a plate with its label large, the picture's number small below."""
+    cv = Canvas(48, 64, plate)
+    cv.rect(2, 2, 46, 62, face)
+    scale = 8 if len(text) == 1 else 5
+    cv.label(text, (48 - text_width(text, scale)) // 2, 8 if len(text) == 1 else 16, scale, ink)
+    cv.label(str(number), (48 - text_width(str(number), 1)) // 2, 56, 1, ink)
+    return cv
+
+
+def labelled_plate(w, h, fill, edge, text, ink):
+    cv = Canvas(w, h, edge)
+    cv.rect(2, 2, w - 2, h - 2, fill)
+    scale = max(1, min(4, (w - 8) // max(1, text_width(text, 1))))
+    centred_label(cv, text, (h - 5 * scale) // 2, scale, ink)
+    return cv
+
+
+for d in range(1, 10):
+    PICTURES["sprites/chapter1/screens/413/%d.png" % (41310 + d)] = (
+        lambda d=d: numbered_face(str(d), 41310 + d, (120, 90, 40, 255), (225, 195, 120, 255), (70, 45, 20, 255)))
+for i, glyph in enumerate("ABCDEFGHI"):
+    PICTURES["sprites/chapter1/screens/327/%d.png" % (32711 + i)] = (
+        lambda i=i, g=glyph: numbered_face(g, 32711 + i, (60, 60, 70, 255), (170, 175, 185, 255), (30, 30, 40, 255)))
+for i, glyph in enumerate("KLMNOPRST"):
+    PICTURES["sprites/chapter1/screens/327/%d.png" % (32721 + i)] = (
+        lambda i=i, g=glyph: numbered_face(g, 32721 + i, (60, 60, 70, 255), (200, 190, 150, 255), (30, 30, 40, 255)))
+for reel, letter in enumerate("ABCDE"):
+    for k in range(5):
+        n = 60235 + reel * 5 + k
+        PICTURES["sprites/chapter1/screens/602/%d.png" % n] = (
+            lambda n=n, t=letter + str(k): numbered_face(t, n, (40, 70, 110, 255), (210, 220, 235, 255), (20, 40, 70, 255)))
+for d in range(1, 9):
+    PICTURES["sprites/chapter1/screens/323/%d.png" % (32310 + d)] = (
+        lambda d=d: numbered_face(str(d), 32310 + d, (90, 70, 50, 255), (230, 215, 170, 255), (60, 40, 20, 255)))
+PICTURES["sprites/scene/cp2/padlock.png"] = lambda: labelled_plate(64, 72, (150, 120, 60, 255), (90, 70, 30, 255), "LOCK",
+                                                                   (60, 40, 10, 255))
+PICTURES["sprites/scene/cp2/box_lid.png"] = lambda: labelled_plate(120, 60, (140, 95, 55, 255), (80, 50, 25, 255), "LID",
+                                                                   (250, 230, 200, 255))
+for k, text in enumerate(("A", "B", "C")):
+    PICTURES["sprites/scene/cp2/box_face%d.png" % k] = (
+        lambda t=text: labelled_plate(40, 40, (235, 220, 190, 255), (120, 90, 50, 255), t, (90, 60, 30, 255)))
+for k, text in enumerate(("X", "O")):
+    PICTURES["sprites/scene/cp2/pot_mark%d.png" % k] = (
+        lambda t=text: labelled_plate(32, 32, (120, 170, 90, 255), (60, 100, 40, 255), t, (250, 250, 240, 255)))
+PICTURES["sprites/scene/cp2/pot_table.png"] = lambda: labelled_plate(120, 48, (150, 110, 70, 255), (90, 60, 35, 255), "TABLE",
+                                                                     (250, 235, 210, 255))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -586,6 +643,14 @@ SOUNDS.update({
     "sound/cp2/Applause.mp3": lambda: noise_burst(1.5, 0.25),
     "sound/cp2/Minigame-chopstick.mp3": lambda: tone([G5 * 2], 0.08, 0.35),
     "sound/cp2/Minigame-Marbles.mp3": lambda: tone([E5 * 2, C5 * 2], 0.1, 0.3),
+})
+# room 305's puzzles: the swappable lock's glow, the mailbox, the birdcage padlock, the box lid, the flowerpot
+SOUNDS.update({
+    "sound/cp2/Minigame-Bead_light.mp3": lambda: tone([E5, G5, C5 * 2], 0.5, 0.25),
+    "sound/cp2/Mailbox_open.mp3": lambda: tone([D5, A4], 0.4, 0.3),
+    "sound/cp2/Open_lock.mp3": lambda: tone([G4, D5, G5], 0.4, 0.3),
+    "sound/cp2/Boxopen.mp3": lambda: noise_burst(0.5, 0.2),
+    "sound/cp2/Minigame-nail.mp3": lambda: tone([A4 * 2], 0.08, 0.25),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

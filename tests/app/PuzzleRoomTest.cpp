@@ -99,6 +99,15 @@ const Room kRooms[] = {
     {"room311", 311, {3710}, {{"room311_relaunch"}}},
     // 钟鼓楼 with every clue found and seasons 4 and 2 unlocked: each puzzle skipped
     {"room311_skips", 311, {3710, 3711, 3713, 3715, 3717}, {}, [](GameData& save) { save.seaons_list = {4, 2}; }},
+    // 库房, entered before, nothing read: each puzzle's near misses; the copper lock and the vault
+    // door without their clues, then every puzzle solved, up to the exit
+    {"room305", 305, {3650}},
+    // 库房 with the ledger and the note read: each puzzle skipped
+    {"room305_skips", 305, {3650, 3651, 3652}},
+    // 库房 from the birdcage on, nothing read: the birdcage and the mailbox without their clues
+    {"room305_from_birdcage", 305, {3650, 3653, 3654}},
+    // 库房 from the box on, nothing read: the box and the flowerpot without their clues
+    {"room305_from_box", 305, {3650, 3653, 3654, 3655, 3656}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

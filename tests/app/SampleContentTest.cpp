@@ -35,6 +35,12 @@
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
+#include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "tests/app/GameProcess.h"
@@ -248,6 +254,16 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            FuJiWenGua::kStrokeSound,
                            FuJiWenGua::kShakeSound,
                            DuZhuo::kCardSound,
+                           XiLouMengSuo::kStepSound,
+                           XiLouMengSuo::kLightSound,
+                           VaultDoor::kStepSound,
+                           BirdcageLock::kStepSound,
+                           BirdcageLock::kOpenSound,
+                           GameMailBox::kRollSound,
+                           GameMailBox::kOpenSound,
+                           GameBoxChapter4::kPressSound,
+                           GameBoxChapter4::kOpenSound,
+                           Flowerpot::kTapSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -275,6 +291,11 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
       {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
       {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
+      {VaultDoor::spriteDir, VaultDoor::kOuterFirst, VaultDoorRules::kGlyphs},
+      {VaultDoor::spriteDir, VaultDoor::kMiddleFirst, VaultDoorRules::kGlyphs},
+      {BirdcageLock::spriteDir, BirdcageLock::kFirstPicture, BirdcageLockRules::kValues},
+      {GameMailBox::spriteDir, GameMailBox::kFirstPicture, GameMailBox::kPictures},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -403,6 +424,7 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"SI-Function", Flowerpot::kStoryFunction},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {

@@ -11,6 +11,8 @@
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
+#include "puzzles/common/PuzzleGame.h"
+#include "puzzles/common/PuzzlePictures.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -161,6 +163,34 @@ void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double 
   EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
   EXPECT_TRUE(recorder.analytics().empty());
+}
+
+void PuzzleTestEnv::expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds) {
+  for (const BrokenTemplate& c : cases) {
+    SCOPED_TRACE(c.fault);
+    recorder.clear();
+    enterPuzzle(c.sceneId);
+    engine::GameObject* panel = puzzlePanel(c.sceneId);
+    ASSERT_NE(panel, nullptr);
+    const PuzzleGame* puzzle = panel->getComponent<PuzzleGame>();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_TRUE(recorder.logged(c.fault + "; the puzzle ignores input"));
+    EXPECT_TRUE(puzzle->inert());
+    engine::GameObject* tapped = panel->find(c.tapped);
+    ASSERT_NE(tapped, nullptr) << c.tapped;
+    expectIgnoresInput(*tapped, seconds);
+    leave();
+  }
+}
+
+void PuzzleTestEnv::expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number) {
+  ASSERT_NE(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << "the folder is not loaded to begin with";
+  engine::GameObject* panel = puzzlePanel(sceneId);
+  ASSERT_NE(panel, nullptr);
+  leave();
+  panel->destroy();
+  tick();
+  EXPECT_EQ(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << spriteDir << " is still loaded";
 }
 
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {

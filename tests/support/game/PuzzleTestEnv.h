@@ -82,6 +82,19 @@ class PuzzleTestEnv : public UiTestEnv {
   // An inert puzzle: a tap on `tapped`, a skip and `seconds` of play give no sound, no finish and no
   // analytics.
   void expectIgnoresInput(const engine::GameObject& tapped, double seconds);
+  // A puzzle whose template is broken: its scene (opened by openRoom with the broken template), the
+  // fault it logs (without "; the puzzle ignores input") and a path below its panel to tap.
+  struct BrokenTemplate {
+    int sceneId;
+    std::string fault;
+    std::string tapped;
+  };
+  // Opens each in turn: the fault is logged, the puzzle is inert and ignores input (as
+  // expectIgnoresInput), then it is left.
+  void expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds);
+  // Leaves the puzzle and destroys its panel: picture `number` of `spriteDir`, found before, is gone
+  // with it (the puzzle unloaded its folder).
+  void expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number);
 
   UIContent* root = nullptr;
   engine::GameObject* room = nullptr;
