@@ -7,6 +7,8 @@
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/arrangement/TangramItemOnClick.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -21,6 +23,8 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/arrangement/
   registry.add<GameWall>("GameWall");
   registry.add<GameWallItem>("GameWallItem");
+  registry.add<Tangram>("Tangram");
+  registry.add<TangramItemOnClick>("TangramItemOnClick");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/

@@ -211,6 +211,45 @@ PICTURES["sprites/ui/tips_pic/cp2/35.png"] = lambda: hint_picture((110, 140, 100
 for i, coils in enumerate((4, 6, 9, 12)):
     PICTURES["sprites/chapter1/screens/513/%d.png" % (51366 + i)] = (lambda n=51366 + i, c=coils: spring_coil(n, c))
 
+# room 304 (画室): its backdrop and hint picture, then each puzzle's pictures
+PICTURES["sprites/scene/cp2/atelier.png"] = lambda: background((150, 130, 110, 255), (70, 60, 50, 255), "ATELIER",
+                                                                floor((90, 75, 60, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/24.png"] = lambda: hint_picture((130, 110, 90, 255), "24")
+
+# the tangram's pieces by kind: (outline, width and height in pixels, colour); a zone is the same outline
+# paler, so the figure shows whole once the zones are opaque
+TANGRAM_KINDS = {1: ("triangle", 120, 60, (200, 70, 60, 255)), 2: ("square", 60, 60, (220, 180, 60, 255)),
+                 3: ("parallelogram", 100, 50, (80, 160, 90, 255)), 4: ("triangle", 70, 36, (70, 110, 190, 255)),
+                 5: ("triangle", 90, 46, (150, 90, 170, 255))}
+
+
+def tangram_piece(kind, zone):
+    """A piece's outline, opaque inside and clear outside (it takes the pointer only where opaque)."""
+    outline, w, h, colour = TANGRAM_KINDS[kind]
+    if zone:
+        colour = tuple((c + 255) // 2 for c in colour[:3]) + (255,)
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for y in range(h):
+        for x in range(w):
+            up = (h - 1 - y) / max(1, h - 1)  # 0 at the bottom row, 1 at the top
+            if outline == "triangle":
+                inside = abs(x + 0.5 - w / 2) <= (w / 2) * (1 - up)
+            elif outline == "parallelogram":
+                shift = w * 0.25 * up
+                inside = shift <= x + 0.5 <= w * 0.75 + shift
+            else:
+                inside = True
+            if inside:
+                cv.put(x, y, colour)
+    label = str(kind)
+    cv.label(label, (w - text_width(label, 2)) // 2, h // 2, 2, (40, 30, 20, 255))
+    return cv
+
+
+for kind in TANGRAM_KINDS:
+    PICTURES["sprites/puzzles/tangram/shape%d.png" % kind] = (lambda k=kind: tangram_piece(k, False))
+    PICTURES["sprites/puzzles/tangram/zone%d.png" % kind] = (lambda k=kind: tangram_piece(k, True))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -282,6 +321,11 @@ SOUNDS.update({
     "sound/cp2/CangMen.mp3": lambda: noise_burst(1.0, 0.15),
     "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
     "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
+})
+# room 304's puzzles: the tangram's snap and applause
+SOUNDS.update({
+    "sound/cp2/Minigame-Click_Bagua.mp3": lambda: tone([D5, G5], 0.2, 0.3),
+    "sound/cp2/Applause.mp3": lambda: noise_burst(1.2, 0.2),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
