@@ -13,11 +13,15 @@
 // diff before committing it.
 //
 // A new room is its script, its golden and one row of kRooms (two when its cases both solve and skip
-// a puzzle, below).
+// a puzzle, below). A row with a relaunch script is killed (SIGKILL) a second after its script's
+// first `dump save` is out, its golden ending with that dump; the relaunch then plays on the data folder the
+// kill left, against a golden of its own: what a puzzle saved is what the next launch opens with.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +41,7 @@ struct Room {
   const char* name;           // scripts/puzzles/<name>.txt, golden/puzzles/<name>.txt
   int scene;                  // the room's scene, where the save puts the player
   std::vector<int> finished;  // the tasks done in that save
+  const char* relaunch = nullptr;  // played after the kill, as a script and golden of that name
 };
 
 // Names the room in test listings instead of the parameter's bytes.
@@ -53,6 +58,13 @@ const Room kRooms[] = {
     {"room315", 315, {3750}},
     // 蝶园 with every clue read: each puzzle skipped
     {"room315_skips", 315, {3750, 3751, 3753, 3755, 3759}},
+    // 画室, entered before, no clue read: each puzzle's near misses and clue-missing attempt, then each
+    // solved with its clue
+    {"room304", 304, {3640}},
+    // 画室 with every clue read: each puzzle skipped
+    {"room304_skips", 304, {3640, 3641, 3643, 3645}},
+    // 画室: the tangram's first figure won, the launch killed after its stage was saved, relaunched
+    {"room304_resume", 304, {3640, 3641}, "room304_resumed"},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
@@ -93,7 +105,32 @@ std::string roomTranscript(const std::string& out) {
   return kept;
 }
 
-class PuzzleRooms : public testing::TestWithParam<Room> {};
+// The transcript up to the end of its first `dump save`, where the kill was planned.
+std::string untilTheSave(const std::string& transcript) {
+  const std::string end = "</GameData>\n";
+  const size_t at = transcript.find(end);
+  return at == std::string::npos ? transcript : transcript.substr(0, at + end.size());
+}
+
+class PuzzleRooms : public testing::TestWithParam<Room> {
+ protected:
+  test::GameRun play(const test::TempDir& dir, const std::string& name, const std::optional<test::KillPlan>& kill) {
+    const std::string script = "tests/app/scripts/puzzles/" + name + ".txt";
+    std::vector<std::string> args{test::gameBinary(), "--headless", "--trace-events", "--seed", "7", "--screen", "540x960",
+                                  "--now", "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(),
+                                  "--data", dir.file("data"), "--config",
+                                  test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script",
+                                  test::sourceFile(script).string()};
+    const test::GameRun run = test::runGame(args, kill, dir.path());
+    if (!kill) EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, Not(HasSubstr("line ")));        // a script line that failed
+    EXPECT_THAT(run.err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
+    EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
+    EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
+    EXPECT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << name << " dumps the room first";
+    return run;
+  }
+};
 
 TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
   ASSERT_TRUE(fs::exists(test::gameBinary())) << test::gameBinary() << " is not built";
@@ -101,19 +138,21 @@ TEST_P(PuzzleRooms, TheRoomsScriptPlaysToItsGoldenTranscript) {
   const Room& room = GetParam();
   test::TempDir dir;
   test::writeText(fs::path(dir.file("data")) / "save.xml", saveInRoom(room));
-  const std::string script = "tests/app/scripts/puzzles/" + std::string(room.name) + ".txt";
-  const test::GameRun run = test::runGameIn(
-      dir.path(), {"--headless", "--trace-events", "--seed", "7", "--screen", "540x960", "--now",
-                   "2026-03-01T10:00:00+08:00", "--content", test::sampleContent().string(), "--data", dir.file("data"),
-                   "--config", test::sourceFile("tests/app/scripts/puzzles/overlay.json").string(), "--script",
-                   test::sourceFile(script).string()});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_THAT(run.err, Not(HasSubstr("line ")));        // a script line that failed
-  EXPECT_THAT(run.err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
-  EXPECT_THAT(run.err, Not(HasSubstr("未正确配置")));  // a missing table row or picture
-  EXPECT_THAT(run.err, Not(HasSubstr("the puzzle ignores input")));  // a template fault
-  ASSERT_THAT(run.out, HasSubstr("\nsceneContent [SortingGroup]\n")) << "the script dumps the room first";
-  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", roomTranscript(run.out));
+  if (!room.relaunch) {
+    const test::GameRun run = play(dir, room.name, std::nullopt);
+    test::expectGolden("puzzles/" + std::string(room.name) + ".txt", roomTranscript(run.out));
+    return;
+  }
+  // The kill waits a second of real time after the dump (the script is still playing a long wait by
+  // then): the save the stage asked for is written off the main thread, and the kill must come
+  // after that write, not before it.
+  test::KillPlan kill;
+  kill.delay = std::chrono::seconds(1);
+  const test::GameRun killed = play(dir, room.name, kill);
+  EXPECT_TRUE(killed.killed) << "the script ended before its dump save";
+  test::expectGolden("puzzles/" + std::string(room.name) + ".txt", untilTheSave(roomTranscript(killed.out)));
+  const test::GameRun relaunched = play(dir, room.relaunch, std::nullopt);
+  test::expectGolden("puzzles/" + std::string(room.relaunch) + ".txt", roomTranscript(relaunched.out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter3, PuzzleRooms, testing::ValuesIn(kRooms),

@@ -23,6 +23,7 @@
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/arrangement/GameWall.h"
+#include "puzzles/arrangement/Tangram.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -210,7 +211,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
                            DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
-                           GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound})
+                           GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound,
+                           Tangram::kSnapSound, Tangram::kApplause})
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
