@@ -7,6 +7,7 @@
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
+#include "puzzles/arrangement/Puzzle.h"
 #include "puzzles/arrangement/Tangram.h"
 #include "puzzles/arrangement/TangramItemOnClick.h"
 #include "puzzles/locks/GameLock58.h"
@@ -23,6 +24,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/arrangement/
   registry.add<GameWall>("GameWall");
   registry.add<GameWallItem>("GameWallItem");
+  registry.add<Puzzle>("Puzzle");
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");
   // puzzles/locks/

@@ -250,6 +250,75 @@ for kind in TANGRAM_KINDS:
     PICTURES["sprites/puzzles/tangram/shape%d.png" % kind] = (lambda k=kind: tangram_piece(k, False))
     PICTURES["sprites/puzzles/tangram/zone%d.png" % kind] = (lambda k=kind: tangram_piece(k, True))
 
+# the circular picture: two rings of six wedges around a centre, in canvas units; a wedge picture is
+# drawn pointing right (its holder turns it into its sector), one pixel for four canvas units
+CIRCLE_R1, CIRCLE_R2, CIRCLE_R3 = 80, 300, 515
+CIRCLE_ANGLES = (60, 0, -60, -120, 180, 120)
+CIRCLE_BOX = {"inner": (68, 300, 150), "outer": (259, 515, 258)}  # x from, x to, half height
+
+
+def circle_colour(piece):
+    hue = (piece - 1) % 6 / 6
+    r, g, b = (max(0.0, min(1.0, abs(hue * 6 - k) - 1)) for k in (3, 2, 4))
+    lift = 90 if piece <= 6 else 40
+    return (round(r * 150) + lift, round((1 - g) * 150) + lift, round((1 - b) * 150) + lift, 255)
+
+
+def circle_wedge(ring, colour, text, outline=False):
+    x0, x1, half = CIRCLE_BOX[ring]
+    r_in, r_out = (CIRCLE_R1, CIRCLE_R2) if ring == "inner" else (CIRCLE_R2, CIRCLE_R3)
+    w, h = (x1 - x0) // 4, 2 * half // 4
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for j in range(h):
+        for i in range(w):
+            x, y = x0 + (i + 0.5) * 4, half - (j + 0.5) * 4
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r_in <= r <= r_out and a <= 30:
+                edge = r - r_in < 8 or r_out - r < 8 or 30 - a < 8 * 57.3 / r
+                if not outline or edge:
+                    cv.put(i, j, colour)
+    if text:
+        cx = ((r_in + r_out) / 2 - x0) / 4
+        cv.label(text, int(cx - text_width(text, 2) / 2), h // 2 - 5, 2, (30, 25, 20, 255))
+    return cv
+
+
+def circle_whole():
+    """The picture made whole: every piece's colour in its own sector."""
+    size = 2 * CIRCLE_R3 // 8
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = (i + 0.5) * 8 - CIRCLE_R3, CIRCLE_R3 - (j + 0.5) * 8
+            r, a = math.hypot(x, y), math.degrees(math.atan2(y, x))
+            if r > CIRCLE_R3:
+                continue
+            if r < CIRCLE_R1:
+                cv.put(i, j, (240, 230, 200, 255))
+                continue
+            sector = min(range(6), key=lambda k: abs((a - CIRCLE_ANGLES[k] + 180) % 360 - 180)) + 1
+            cv.put(i, j, circle_colour(sector if r < CIRCLE_R2 else sector + 6))
+    centred_label(cv, "WHOLE", size // 2 - 2, 1, (60, 50, 40, 255))
+    return cv
+
+
+for piece in range(1, 13):
+    ring = "inner" if piece <= 6 else "outer"
+    PICTURES["sprites/puzzles/circle/face%d.png" % piece] = (lambda p=piece, r=ring: circle_wedge(r, circle_colour(p), str(p)))
+    PICTURES["sprites/puzzles/circle/back%d.png" % piece] = (lambda p=piece, r=ring: circle_wedge(r, (70, 70, 80, 255), "B"))
+PICTURES["sprites/puzzles/circle/frame_inner.png"] = lambda: circle_wedge("inner", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/frame_outer.png"] = lambda: circle_wedge("outer", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/center.png"] = lambda: circle_centre()
+
+
+def circle_centre():
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19.5, (240, 230, 200, 255))
+    return cv
+
+
+PICTURES["sprites/puzzles/circle/whole.png"] = circle_whole
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -322,8 +391,9 @@ SOUNDS.update({
     "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
     "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
 })
-# room 304's puzzles: the tangram's snap and applause
+# room 304's puzzles: the tangram's snap and applause, the circular picture's flip
 SOUNDS.update({
+    "sound/cp2/Card1.mp3": lambda: noise_burst(0.25, 0.2),
     "sound/cp2/Minigame-Click_Bagua.mp3": lambda: tone([D5, G5], 0.2, 0.3),
     "sound/cp2/Applause.mp3": lambda: noise_burst(1.2, 0.2),
 })

@@ -23,6 +23,7 @@
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/arrangement/GameWall.h"
+#include "puzzles/arrangement/Puzzle.h"
 #include "puzzles/arrangement/Tangram.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
@@ -212,7 +213,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
                            DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
                            GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound,
-                           Tangram::kSnapSound, Tangram::kApplause})
+                           Tangram::kSnapSound, Tangram::kApplause, Puzzle::kFlipSound})
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders

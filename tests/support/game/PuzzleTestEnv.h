@@ -50,7 +50,7 @@ class PuzzleTestEnv : public UiTestEnv {
   // view and the room's panel, shown.
   void openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows);
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
-  // resource layer as the archive the game loads them from.
+  // resource layer as the archive the game loads them from (by number, or by a template's name).
   static void loadSamplePictures(const std::string& spriteDir);
   // Opens the puzzle as the story does (Enter_MiniGame) and runs one frame; its component, or null.
   template <class Puzzle>
