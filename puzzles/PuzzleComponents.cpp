@@ -10,6 +10,8 @@
 #include "puzzles/arrangement/Puzzle.h"
 #include "puzzles/arrangement/Tangram.h"
 #include "puzzles/arrangement/TangramItemOnClick.h"
+#include "puzzles/locks/GameColor.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -28,6 +30,8 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");
   // puzzles/locks/
+  registry.add<GameColor>("GameColor");
+  registry.add<GameColorN>("GameColorN");
   registry.add<GameLock58>("GameLock58");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");

@@ -319,6 +319,48 @@ def circle_centre():
 
 PICTURES["sprites/puzzles/circle/whole.png"] = circle_whole
 
+# the colour wheels (folder 611): six colours; a sector is a 60-degree wedge pointing right (its holder
+# turns it), plain (61131 + c) or at an overlap (61141 + c, its outer half paler); a patch where
+# colours x and y meet is a disc of the two halves (61101 + c for one colour, base(m) + M for m < M)
+WHEEL_COLOURS = ((210, 50, 50, 255), (230, 140, 40, 255), (230, 210, 60, 255), (70, 170, 80, 255),
+                 (60, 110, 200, 255), (150, 70, 170, 255))
+
+
+def wheel_sector(colour, overlap):
+    size = 48
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = i + 0.5, size / 2 - (j + 0.5)
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r <= size and a <= 30:
+                c = WHEEL_COLOURS[colour]
+                if overlap and r > size / 2:
+                    c = tuple((v + 255) // 2 for v in c[:3]) + (255,)
+                cv.put(i, j, c)
+    cv.label(str(colour), 30, size // 2 - 2, 1, (30, 25, 20, 255))
+    return cv
+
+
+def wheel_patch(x, y, number):
+    cv = Canvas(30, 30, (0, 0, 0, 0))
+    for j in range(30):
+        for i in range(30):
+            if (i - 14.5) ** 2 + (j - 14.5) ** 2 <= 15 * 15:
+                cv.put(i, j, WHEEL_COLOURS[x if i < 15 else y])
+    text = str(number)[-2:]
+    cv.label(text, (30 - text_width(text, 1)) // 2, 12, 1, (255, 255, 255, 255))
+    return cv
+
+
+for c in range(6):
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61131 + c)] = (lambda c=c: wheel_sector(c, False))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61141 + c)] = (lambda c=c: wheel_sector(c, True))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61101 + c)] = (lambda c=c: wheel_patch(c, c, 61101 + c))
+for m, base in enumerate((61106, 61110, 61113, 61115, 61116)):
+    for big in range(m + 1, 6):
+        PICTURES["sprites/chapter1/screens/611/%d.png" % (base + big)] = (lambda m=m, b=big, n=base + big: wheel_patch(m, b, n))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -391,8 +433,9 @@ SOUNDS.update({
     "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
     "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
 })
-# room 304's puzzles: the tangram's snap and applause, the circular picture's flip
+# room 304's puzzles: the tangram's snap and applause, the circular picture's flip, the colour wheels' turn
 SOUNDS.update({
+    "sound/cp2/Minigame-change_color.mp3": lambda: tone([A4, E5], 0.15, 0.25),
     "sound/cp2/Card1.mp3": lambda: noise_burst(0.25, 0.2),
     "sound/cp2/Minigame-Click_Bagua.mp3": lambda: tone([D5, G5], 0.2, 0.3),
     "sound/cp2/Applause.mp3": lambda: noise_burst(1.2, 0.2),

@@ -25,6 +25,8 @@
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/Puzzle.h"
 #include "puzzles/arrangement/Tangram.h"
+#include "puzzles/common/ColorWheels.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -213,7 +215,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
                            DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
                            GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound,
-                           Tangram::kSnapSound, Tangram::kApplause, Puzzle::kFlipSound})
+                           Tangram::kSnapSound, Tangram::kApplause, Puzzle::kFlipSound, GameColorN::kTurnSound})
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
   // the pictures the puzzles load by number from their own folders
@@ -222,7 +224,10 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
     int first, count;
   };
   for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
-                            Numbered{GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4}}) {
+                            Numbered{GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
+                            Numbered{ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
+                            Numbered{ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
+                            Numbered{ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions}}) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)
@@ -339,7 +344,8 @@ bool reserved(const std::string& table, int id) {
 // number the puzzle runs or tests.
 bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function")
-    return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == GasRoom::kStoryFunction;
+    return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == GasRoom::kStoryFunction ||
+           id == GameColorN::kStoryFunction;
   if (table == "Task")
     return (id >= 3610 && id <= 3759) || id == ChasingButterfly::kFirstTask || id == ChasingButterfly::kSecondTask;
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
