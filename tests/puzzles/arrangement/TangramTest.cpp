@@ -291,13 +291,14 @@ TEST_F(TangramPuzzle, ASavedStageBeyondTheLastOpensTheLastAndIsNamed) {
   EXPECT_FALSE(tangram->inert());
 }
 
-TEST_F(TangramPuzzle, APieceWithoutAnIntegerNameIsLeftOutAndAStageWithoutShapesMakesThePuzzleInert) {
+TEST_F(TangramPuzzle, APieceWithoutAnIntegerNameOrOffItsDepthIsLeftOutAndAStageWithoutShapesMakesThePuzzleInert) {
   const char* const piece = R"({"components":[{"type":"Image"},{"type":"CanvasGroup"},{"type":"TangramItemOnClick"}]})";
   auto named = [piece](const std::string& name) { return "{\"name\":\"" + name + "\"," + std::string(piece).substr(1); };
   addTemplate("OddTangram", R"({"name":"OddTangram","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"size":[0,0]},
     "components":[{"type":"Image"},{"type":"Tangram"}],
     "children":[{"name":"gameContent","children":[{"name":"stage0","children":[{"name":"back"},
-      {"name":"zones","children":[)" + named("1") + "," + named("roof") + R"(]},
+      {"name":"zones","children":[)" + named("1") + "," + named("roof") + R"(,{"name":"2","components":[{"type":"Image"},
+        {"type":"CanvasGroup"},{"type":"TangramItemOnClick"}],"children":[)" + named("3") + R"(]}]},
       {"name":"shapes","children":[)" + named("1") + R"(]}]}]}]})");
   addTemplate("BrokenTangram", R"({"name":"BrokenTangram","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"size":[0,0]},
     "components":[{"type":"Image"},{"type":"Tangram"}],
@@ -309,8 +310,10 @@ TEST_F(TangramPuzzle, APieceWithoutAnIntegerNameIsLeftOutAndAStageWithoutShapesM
   Tangram* odd = enter<Tangram>(kTangram);
   EXPECT_TRUE(recorder.logged("OddTangram template, OddTangram/gameContent/stage0/zones/roof: its name is no integer kind; "
                               "the piece is left out"));
+  EXPECT_TRUE(recorder.logged("OddTangram template, OddTangram/gameContent/stage0/zones/2/3: no Tangram four levels up; "
+                              "the piece is left out"));
   EXPECT_FALSE(odd->inert());
-  EXPECT_EQ(odd->targetItemList.size(), 1u) << "only the zone of kind 1";
+  EXPECT_EQ(odd->targetItemList.size(), 2u) << "the zones of kinds 1 and 2";
   leave();
   Tangram* broken = enter<Tangram>(30402);
   EXPECT_TRUE(recorder.logged("BrokenTangram template, gameContent/stage0: child 1 (the drop zones) and child 2 (the "

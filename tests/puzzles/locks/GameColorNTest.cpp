@@ -232,6 +232,35 @@ TEST_F(ColourWheels, ResetScramblesTheWheelsAgainAlsoAfterAFinishAndStopsATurnUn
   EXPECT_EQ(wheels->rules.currentOrders[1], 1);
 }
 
+TEST_F(ColourWheels, AMalformedClueCellIsNamedAndKeepsTheGateShutAndAMissingPictureLeavesItsImageEmpty) {
+  table("SI-Function", R"([{"index":1109,"function":105,"para1":"3647","para2":"","para3":"","para4":"","next":0}])");
+  openRoom({{kWheels, "GameColorN"}}, R"([{"index":30403,"skip":1,"reset":1,"needTask":"36x5","finishTask":"3646"}])");
+  // the folder without the patch where colours 1 and 4 meet
+  std::vector<std::pair<std::string, std::string>> some;
+  for (const auto& [name, bytes] : test::sampleFiles("sprites/chapter1/screens/611", ".png"))
+    if (name != "61114") some.emplace_back("sprites/chapter1/screens/611/" + name + ".png", bytes);
+  test::addArchive("sprites/chapter1/screens/611", some);
+  test::ScriptedRandom dice;
+  dice.queueInts({0, 0, 0, 0, 0, 0, 0});
+  GameColorN* wheels = nullptr;
+  {
+    engine::ScopedLogicRandom use(dice);
+    wheels = enter<GameColorN>(kWheels);
+  }
+  EXPECT_TRUE(recorder.logged("picture 61114 is missing from Chapter1/screens/611; its image stays empty"));
+  ASSERT_EQ(wheels->rules.PatchPicture(1), 61114) << "colours 4 and 1 meet there at the start";
+  EXPECT_FALSE(wheels->blendImgs[1]->enabled()) << "the missing picture leaves the patch empty";
+  EXPECT_TRUE(wheels->blendImgs[0]->enabled());
+  almostSolve(wheels);
+  recorder.clear();
+  tapWheel(wheels, 6);
+  EXPECT_TRUE(recorder.logged("36x5"));
+  EXPECT_EQ(recorder.notes("toast"), (Lines{"toast 还缺少线索"}));
+  EXPECT_FALSE(wheels->bGameFinish);
+  EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
+  EXPECT_TRUE(wheels->blendImgs[1]->enabled()) << "a turn that brings other colours there shows their picture";
+}
+
 TEST_F(ColourWheels, ABrokenTemplateIsNamedAndTheWheelsIgnoreEveryTap) {
   addTemplate("BrokenColorN", R"({"name":"BrokenColorN","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"size":[0,0]},
     "components":[{"type":"Image"},{"type":"GameColorN","fields":{
