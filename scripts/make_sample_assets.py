@@ -210,6 +210,282 @@ PICTURES["sprites/scene/cp2/garden.png"] = lambda: background((120, 160, 110, 25
 PICTURES["sprites/ui/tips_pic/cp2/35.png"] = lambda: hint_picture((110, 140, 100, 255), "35")
 for i, coils in enumerate((4, 6, 9, 12)):
     PICTURES["sprites/chapter1/screens/513/%d.png" % (51366 + i)] = (lambda n=51366 + i, c=coils: spring_coil(n, c))
+# ---- room 303, the library: its backdrop and hints, the trigram disc (NewBaguaGameView): tiles,
+# lights, the star chart and its five patterns
+PICTURES["sprites/scene/cp2/library.png"] = lambda: background((80, 60, 40, 255), (45, 32, 22, 255), "LIBRARY",
+                                                               floor((60, 44, 30, 255), 120))
+for n, c in ((18, (120, 90, 60, 255)),):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+# Star k of the chart, in the chart's 860-unit space (y up), as the template places the star buttons.
+BAGUA_STARS = [(-300, 250), (-120, 320), (60, 260), (260, 300), (-250, -60), (-40, -150), (170, -60), (300, -260)]
+BAGUA_PATTERNS = [[1, 2], [2, 4, 5, 6, 7], [4, 5, 6], [5, 7], [0, 1, 2, 3]]
+
+
+def segment(cv, x0, y0, x1, y1, width, c):
+    steps = int(max(abs(x1 - x0), abs(y1 - y0))) * 2 + 1
+    for i in range(steps + 1):
+        t = i / steps
+        cv.circle(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2, c)
+
+
+def bagua_tile(w, h, wood, edge):
+    """A ring tile: rounded ends left transparent, so only the tile itself takes taps."""
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    r = h // 3
+    cv.rect(r, 0, w - r, h, edge)
+    cv.rect(0, r, w, h - r, edge)
+    for cx, cy in ((r, r), (w - r - 1, r), (r, h - r - 1), (w - r - 1, h - r - 1)):
+        cv.circle(cx, cy, r, edge)
+    cv.rect(r, 2, w - r, h - 2, wood)
+    cv.rect(2, r, w - 2, h - r, wood)
+    return cv
+
+
+def bagua_disc(fill, ring, text):
+    cv = Canvas(86, 86, (0, 0, 0, 0))
+    cv.circle(43, 43, 42, ring)
+    cv.circle(43, 43, 38, fill)
+    centred_label(cv, text, 40, 1, (255, 255, 255, 160))
+    return cv
+
+
+def bagua_dot(size, outer, inner):
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, size / 2 - 1, outer)
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, size / 4, inner)
+    return cv
+
+
+def bagua_pattern(pattern, colour, text):
+    """The lines of one star pattern over the chart, its stars joined in order."""
+    cv = Canvas(86, 86, (0, 0, 0, 0))
+    points = [((BAGUA_STARS[k][0] + 430) / 10, (430 - BAGUA_STARS[k][1]) / 10) for k in BAGUA_PATTERNS[pattern]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        segment(cv, x0, y0, x1, y1, 1.5, colour)
+    cv.label(text, 2, 80, 1, colour)
+    return cv
+
+
+PICTURES.update({
+    "sprites/scene/cp2/bagua_tile.png": lambda: bagua_tile(34, 22, (200, 160, 100, 255), (110, 70, 30, 255)),
+    "sprites/scene/cp2/bagua_inner.png": lambda: bagua_tile(22, 14, (170, 140, 100, 255), (90, 60, 30, 255)),
+    "sprites/scene/cp2/bagua_light.png": lambda: bagua_tile(34, 22, (255, 230, 120, 150), (255, 200, 60, 220)),
+    "sprites/scene/cp2/bagua_glow.png": lambda: bagua_dot(20, (255, 220, 110, 120), (255, 245, 200, 200)),
+    "sprites/scene/cp2/bagua_disc.png": lambda: bagua_disc((60, 40, 25, 255), (140, 100, 50, 255), "BAGUA"),
+    "sprites/scene/cp2/bagua_center.png": lambda: bagua_dot(44, (20, 20, 20, 255), (235, 235, 225, 255)),
+    "sprites/scene/cp2/bagua_chart.png": lambda: bagua_disc((20, 28, 60, 230), (90, 110, 170, 255), "STARS"),
+    "sprites/scene/cp2/bagua_star.png": lambda: bagua_dot(22, (70, 90, 140, 255), (200, 210, 240, 255)),
+    "sprites/scene/cp2/bagua_star_lit.png": lambda: bagua_dot(22, (255, 220, 90, 200), (255, 255, 230, 255)),
+    "sprites/scene/cp2/bagua_mask.png": lambda: bagua_disc((90, 60, 30, 255), (190, 150, 70, 255), "TURN"),
+    "sprites/scene/cp2/bagua_coin.png": lambda: bagua_dot(16, (200, 160, 40, 255), (120, 90, 20, 255)),
+    "sprites/scene/cp2/bagua_complete.png": lambda: bagua_disc((120, 90, 40, 255), (230, 200, 110, 255), "DONE"),
+})
+for p in range(5):
+    PICTURES["sprites/scene/cp2/bagua_line%d.png" % p] = (lambda p=p: bagua_pattern(p, (150, 180, 255, 255), "LINE %d" % p))
+    PICTURES["sprites/scene/cp2/bagua_linewin%d.png" % p] = (lambda p=p: bagua_pattern(p, (255, 215, 90, 255), "WIN %d" % p))
+
+# ---- the picture board (Game_Puzzle1_2): a landscape cut in twenty pieces, 22411 + k for cell k,
+# and the cells' hidden faces, 22431 + k, four of them (cells 4, 10, 17, 19) carrying the characters
+PUZZLE_CHARACTERS = {4: "A", 10: "B", 17: "C", 19: "D"}
+
+
+def landscape():
+    cv = Canvas(80, 100, (0, 0, 0, 255))
+    cv.vgradient((150, 190, 225, 255), (235, 220, 190, 255))
+    cv.circle(62, 18, 8, (250, 210, 120, 255))
+    for peak, top, colour in ((22, 30, (90, 110, 100, 255)), (52, 40, (70, 95, 85, 255))):
+        for y in range(top, 70):
+            half = (y - top) * 0.9
+            cv.rect(int(peak - half), y, int(peak + half) + 1, y + 1, colour)
+    cv.rect(0, 70, 80, 100, (120, 140, 90, 255))
+    for y in range(70, 100):
+        x = 30 + (y - 70) // 2
+        cv.rect(x, y, x + 10, y + 1, (80, 130, 180, 255))
+    return cv
+
+
+def puzzle_piece(k):
+    whole = landscape()
+    cv = Canvas(20, 20, (0, 0, 0, 255))
+    x0, y0 = (k % 4) * 20, (k // 4) * 20
+    for y in range(20):
+        for x in range(20):
+            cv.put(x, y, whole.px[(y0 + y) * whole.w + x0 + x])
+    cv.rect(0, 0, 20, 1, (60, 50, 40, 255))
+    cv.rect(0, 0, 1, 20, (60, 50, 40, 255))
+    cv.label(str(11 + k), 1, 14, 1, (40, 30, 20, 255))
+    return cv
+
+
+def puzzle_face(k):
+    cv = Canvas(20, 20, (120, 40, 35, 255))
+    cv.rect(1, 1, 19, 19, (150, 60, 50, 255))
+    if k in PUZZLE_CHARACTERS:
+        cv.circle(9.5, 8.5, 7, (230, 190, 90, 255))
+        cv.label(PUZZLE_CHARACTERS[k], 7, 4, 2, (110, 30, 20, 255))
+    cv.label(str(31 + k), 1, 14, 1, (240, 220, 200, 255))
+    return cv
+
+
+def puzzle_select():
+    cv = Canvas(20, 20, (0, 0, 0, 0))
+    for edge in ((0, 0, 20, 2), (0, 18, 20, 20), (0, 0, 2, 20), (18, 0, 20, 20)):
+        cv.rect(*edge, (255, 220, 80, 255))
+    return cv
+
+
+for k in range(20):
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22411 + k)] = (lambda k=k: puzzle_piece(k))
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22431 + k)] = (lambda k=k: puzzle_face(k))
+PICTURES["sprites/scene/cp2/puzzle_select.png"] = puzzle_select
+for n, c in ((15, (90, 120, 80, 255)), (16, (140, 70, 60, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+# room 312 (机关 workshop): the ghost lanterns, the tilting board and the marbles
+def disc(size, colour, rim=None, text=None, text_colour=(255, 255, 255, 255)):
+    """A round piece on a transparent square: a filled circle, an optional rim and a label."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    r = size / 2 - 0.5
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, r, rim or colour)
+    if rim:
+        cv.circle(size / 2 - 0.5, size / 2 - 0.5, r - max(1, size // 16), colour)
+    if text:
+        scale = max(1, size // 24)
+        cv.label(text, (size - text_width(text, scale)) // 2, (size - 5 * scale) // 2, scale, text_colour)
+    return cv
+
+
+def glow(size, colour):
+    """A soft round light: alpha falling from the centre to the edge."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            if d < 1:
+                cv.put(x, y, colour[:3] + (round(colour[3] * (1 - d) ** 1.5),))
+    return cv
+
+
+def lantern():
+    cv = Canvas(48, 64, (0, 0, 0, 0))
+    cv.rect(20, 0, 28, 6, (60, 40, 20, 255))
+    cv.circle(23.5, 32, 22, (190, 40, 30, 255))
+    cv.rect(4, 10, 44, 54, (190, 40, 30, 255))
+    cv.rect(14, 56, 34, 62, (200, 160, 60, 255))
+    cv.rect(12, 4, 36, 10, (200, 160, 60, 255))
+    cv.label("LAMP", 8, 28, 2, (255, 220, 140, 255))
+    return cv
+
+
+def ghost():
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 26, 22, (225, 230, 240, 235))
+    cv.rect(10, 26, 54, 56, (225, 230, 240, 235))
+    for x in (10, 24, 38):
+        cv.circle(x + 3, 56, 4, (0, 0, 0, 0))
+    cv.circle(23, 24, 5, (20, 10, 30, 255))
+    cv.circle(40, 24, 5, (20, 10, 30, 255))
+    cv.rect(24, 38, 40, 46, (120, 10, 20, 255))
+    return cv
+
+
+def talisman():
+    cv = Canvas(32, 48, (230, 200, 80, 255))
+    cv.rect(2, 2, 30, 46, (240, 215, 100, 255))
+    cv.rect(14, 6, 18, 42, (170, 30, 30, 255))
+    cv.rect(8, 12, 24, 15, (170, 30, 30, 255))
+    cv.rect(8, 30, 24, 33, (170, 30, 30, 255))
+    return cv
+
+
+def road():
+    def paint(cv):
+        for y in range(60, 160):
+            t = (y - 60) / 100
+            half = int(6 + 40 * t)
+            cv.rect(45 - half, y, 45 + half, y + 1, (45, 40, 55, 255))
+            for lane in (-1, 1):
+                x = 45 + lane * half // 3
+                if (y // 6) % 2 == 0:
+                    cv.put(x, y, (120, 110, 140, 255))
+    return background((20, 18, 34, 255), (8, 8, 14, 255), "GHOST ROAD", paint)
+
+
+def ring(size, colour, gap_half=None, mark=False):
+    """A ring piece: an annulus, open on the right by +-gap_half degrees when given."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            a = math.degrees(math.atan2(c - y, x - c))
+            if 0.70 <= d < 1 and (gap_half is None or abs(a) > gap_half):
+                cv.put(x, y, colour)
+    if mark:
+        cv.circle(c, c, size * 0.12, colour)
+        cv.rect(int(c), int(c - size * 0.04), int(size * 0.85), int(c + size * 0.04), colour)
+    return cv
+
+
+def board():
+    cv = disc(96, (92, 70, 50, 255), rim=(60, 44, 30, 255))
+    cv.circle(47.5, 47.5, 36, (110, 86, 62, 255))
+    return cv
+
+
+def bird_picture(body, label_text):
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(30, 34, 16, body)
+    cv.circle(44, 24, 9, body)
+    cv.rect(50, 23, 58, 26, (230, 170, 40, 255))
+    cv.rect(6, 30, 20, 38, body)
+    cv.put(46, 22, (255, 255, 255, 255))
+    cv.label(label_text, 4, 56, 1, (255, 255, 255, 255))
+    return cv
+
+
+def arrow_picture():
+    cv = Canvas(16, 48, (0, 0, 0, 0))
+    cv.rect(6, 12, 10, 48, (255, 255, 255, 255))
+    for y in range(12):
+        cv.rect(8 - y // 2 - 1, y, 8 + y // 2 + 1, y + 1, (255, 255, 255, 255))
+    return cv
+
+
+def cup():
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    for y in range(6, 30):
+        half = 12 - (y - 6) // 6
+        cv.rect(16 - half, y, 16 + half, y + 1, (255, 255, 255, 255))
+    cv.rect(4, 4, 28, 7, (255, 255, 255, 255))
+    return cv
+
+
+ROOM312 = {
+    "workshop": lambda: background((72, 60, 52, 255), (36, 30, 26, 255), "WORKSHOP", floor((58, 46, 36, 255), 118)),
+    "yhd_road": road,
+    "yhd_lantern": lantern,
+    "yhd_fire": lambda: glow(48, (255, 255, 255, 255)),
+    "yhd_glow": lambda: glow(64, (255, 220, 120, 220)),
+    "yhd_ghost": ghost,
+    "yhd_talisman": talisman,
+    "cam_board": board,
+    "cam_ring": lambda: ring(64, (255, 255, 255, 255), gap_half=50),
+    "cam_ring_closed": lambda: ring(64, (255, 255, 255, 255)),
+    "cam_spinner": lambda: ring(48, (255, 255, 255, 255), mark=True),
+    "cam_ball": lambda: disc(32, (255, 255, 255, 255), rim=(200, 200, 200, 255)),
+    "cam_crow": lambda: bird_picture((30, 30, 40, 255), "CORVUS"),
+    "cam_pigeon": lambda: bird_picture((150, 150, 170, 255), "PIGEON"),
+    "cam_canary": lambda: bird_picture((240, 210, 60, 255), "CANARY"),
+    "tdz_hole": lambda: disc(32, (255, 255, 255, 255), rim=(150, 150, 150, 255)),
+    "tdz_marble": lambda: disc(32, (255, 255, 255, 255), rim=(190, 190, 190, 255)),
+    "tdz_arrow": arrow_picture,
+    "tdz_cup": cup,
+}
+for name, make in ROOM312.items():
+    PICTURES["sprites/scene/cp2/%s.png" % name] = make
+for n, c in ((32, (110, 70, 60, 255)), (290, (90, 90, 110, 255)), (303, (60, 60, 60, 255)), (315, (150, 140, 60, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 
 # room 304 (画室): its backdrop and hint picture, then each puzzle's pictures
 PICTURES["sprites/scene/cp2/atelier.png"] = lambda: background((150, 130, 110, 255), (70, 60, 50, 255), "ATELIER",
@@ -264,9 +540,9 @@ def circle_colour(piece):
     return (round(r * 150) + lift, round((1 - g) * 150) + lift, round((1 - b) * 150) + lift, 255)
 
 
-def circle_wedge(ring, colour, text, outline=False):
-    x0, x1, half = CIRCLE_BOX[ring]
-    r_in, r_out = (CIRCLE_R1, CIRCLE_R2) if ring == "inner" else (CIRCLE_R2, CIRCLE_R3)
+def circle_wedge(which, colour, text, outline=False):
+    x0, x1, half = CIRCLE_BOX[which]
+    r_in, r_out = (CIRCLE_R1, CIRCLE_R2) if which == "inner" else (CIRCLE_R2, CIRCLE_R3)
     w, h = (x1 - x0) // 4, 2 * half // 4
     cv = Canvas(w, h, (0, 0, 0, 0))
     for j in range(h):
@@ -303,9 +579,9 @@ def circle_whole():
 
 
 for piece in range(1, 13):
-    ring = "inner" if piece <= 6 else "outer"
-    PICTURES["sprites/puzzles/circle/face%d.png" % piece] = (lambda p=piece, r=ring: circle_wedge(r, circle_colour(p), str(p)))
-    PICTURES["sprites/puzzles/circle/back%d.png" % piece] = (lambda p=piece, r=ring: circle_wedge(r, (70, 70, 80, 255), "B"))
+    circle_ring = "inner" if piece <= 6 else "outer"
+    PICTURES["sprites/puzzles/circle/face%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, circle_colour(p), str(p)))
+    PICTURES["sprites/puzzles/circle/back%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, (70, 70, 80, 255), "B"))
 PICTURES["sprites/puzzles/circle/frame_inner.png"] = lambda: circle_wedge("inner", (255, 230, 90, 255), "", True)
 PICTURES["sprites/puzzles/circle/frame_outer.png"] = lambda: circle_wedge("outer", (255, 230, 90, 255), "", True)
 PICTURES["sprites/puzzles/circle/center.png"] = lambda: circle_centre()
@@ -418,6 +694,16 @@ SOUNDS = {
     "sound/cp2/BGM-Chamber.mp3": lambda: tone([D4, E4, D4, A4, G4, D4], 3.0, 0.22, 1.5),
     "sound/cp2/Metal_lock.mp3": lambda: tone([G5, D5], 0.15, 0.3),
     "sound/cp2/Minigame-MoveStone.mp3": lambda: noise_burst(0.5, 0.25),
+    # the library (room 303) and its trigram disc
+    "sound/cp2/BGM-Library.mp3": lambda: tone([A4, C5, E5, C5, A4, G4], 3.0, 0.22, 1.5),
+    "sound/cp2/Minigame-Click_Bagua.mp3": lambda: tone([E5], 0.1, 0.3),
+    "sound/cp2/Minigame-Bagua_change.mp3": lambda: tone([C5, G4], 0.2, 0.3),
+    "sound/cp2/cloth.mp3": lambda: noise_burst(0.6, 0.15),
+    "sound/cp2/Minigame-Revolve_Bagua2.mp3": lambda: tone([C4, E4, G4, C5, E5], 1.5, 0.3, 1.5),
+    # the picture board
+    "sound/cp2/Minigame-Puzzle.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Table_over.mp3": lambda: tone([C5, E5, G5, E5, C5], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Fanzi.mp3": lambda: noise_burst(0.2, 0.2),
 }
 # room 315's puzzles: the needle, the shrine's bird calls, the gas-room wheel, the spring pins, the flowers
 SOUNDS.update({
@@ -433,12 +719,29 @@ SOUNDS.update({
     "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
     "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
 })
-# room 304's puzzles: the tangram's snap and applause, the circular picture's flip, the colour wheels' turn
+# room 312's puzzles: the ghost lanterns, the tilting board, the marbles
+SOUNDS.update({
+    "sound/cp2/BGM-Yinhundeng.mp3": lambda: tone([A4 / 2, C4, A4 / 2, E4, D4, A4 / 2], 3.0, 0.2, 1.2),
+    "sound/cp2/Minigame-Guihuo.mp3": lambda: tone([E5, G5], 0.3, 0.2),
+    "sound/cp2/Little_fire.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.4, 0.25),
+    "sound/cp2/Minigame-Guitulian.mp3": lambda: noise_burst(0.8, 0.45),
+    "sound/cp2/Minigame-metal_revolve.mp3": lambda: noise_burst(0.4, 0.2),
+    "sound/cp2/Minigame-ball_change.mp3": lambda: tone([G4, C5, E5, G5], 0.8, 0.25),
+    "sound/cp2/Minigame-crow2.mp3": lambda: tone([D4, C4], 0.5, 0.35),
+    "sound/cp2/Minigame-pigeon.mp3": lambda: tone([E4, G4, E4], 0.6, 0.3),
+    "sound/cp2/Minigame-canary.mp3": lambda: tone([E5 * 2, G5 * 2, E5 * 2, G5 * 2], 0.5, 0.2),
+    "sound/cp2/Minigame-ball_fall.mp3": lambda: tone([C4 / 2], 0.15, 0.4),
+    "sound/cp2/Minigame-ball_move.mp3": lambda: noise_burst(1.0, 0.06),
+    "sound/cp2/Change_cup.mp3": lambda: tone([C5, G5], 0.3, 0.3),
+    "sound/cp2/Applause.mp3": lambda: noise_burst(1.5, 0.25),
+    "sound/cp2/Minigame-chopstick.mp3": lambda: tone([G5 * 2], 0.08, 0.35),
+    "sound/cp2/Minigame-Marbles.mp3": lambda: tone([E5 * 2, C5 * 2], 0.1, 0.3),
+})
+# room 304's puzzles: the circular picture's flip, the colour wheels' turn (the tangram's snap and
+# applause are room 303's and 312's)
 SOUNDS.update({
     "sound/cp2/Minigame-change_color.mp3": lambda: tone([A4, E5], 0.15, 0.25),
     "sound/cp2/Card1.mp3": lambda: noise_burst(0.25, 0.2),
-    "sound/cp2/Minigame-Click_Bagua.mp3": lambda: tone([D5, G5], 0.2, 0.3),
-    "sound/cp2/Applause.mp3": lambda: noise_burst(1.2, 0.2),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
@@ -446,6 +749,132 @@ for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, 
     SOUNDS["sound/cp0/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
 for line, pitch in ((50101, D4), (50102, A4), (50103, D4), (50104, A4), (50105, A4), (50106, A4), (50107, D4)):
     SOUNDS["sound/cp1/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
+
+
+# ---------------------------------------------------------------------------- room 310, the picture frame
+# Every picture the frame's template names (scripts/make_frame_template.py writes it) is a plate with
+# its name; the hints of the frame's stages; the frame's clips and music.
+FONT.update({"J": "001001001101010", "X": "101101010101101", "Z": "111001010100111", "+": "000010111010000"})
+FRAME_TEMPLATE = os.path.join(ROOT, "prefabs", "scenes", "cp2", "Gorogoa.prefab")
+
+
+def frame_sprites():
+    import json
+    names = set()
+
+    def walk(node):
+        for c in node.get("components", []):
+            sprite = c.get("fields", {}).get("sprite")
+            if isinstance(sprite, str) and sprite.startswith("scene/cp2/frame_"):
+                names.add(sprite[len("scene/cp2/"):])
+        for child in node.get("children", []):
+            walk(child)
+
+    with open(FRAME_TEMPLATE, encoding="utf-8") as f:
+        walk(json.load(f))
+    return sorted(names)
+
+
+def frame_picture(name):
+    """A plate in a colour of its own with the picture's name (a panel: its card and letter)."""
+    key = name[len("frame_"):]
+    if key == "bg":
+        return background((46, 40, 52, 255), (24, 20, 28, 255), "FRAME")
+    if key == "border":
+        cv = Canvas(96, 96, (112, 78, 40, 255))
+        cv.rect(4, 4, 92, 92, (140, 100, 54, 255))
+        return cv
+    if key.startswith("panel_"):
+        card, panel = int(key[6:8]), key[8:].upper()
+        cv = Canvas(86, 42, (70 + card * 8, 90, 150 - card * 5, 255) if panel == "A" else (150 - card * 5, 110, 70 + card * 8, 255))
+        centred_label(cv, "%d %s" % (card, panel), 16, 2, (255, 255, 255, 200))
+        return cv
+    if key.startswith("layer_"):
+        cv = Canvas(86, 42, (255, 255, 255, 70) if key == "layer_in" else (20, 20, 20, 90))
+        centred_label(cv, key[6:].upper(), 16, 2, (255, 255, 255, 230))
+        return cv
+    label = {"title": "PICTURE FRAME"}.get(key, key.upper())
+    hue = sum(ord(c) * (i + 1) for i, c in enumerate(key))
+    colour = (60 + hue % 150, 60 + (hue // 7) % 150, 60 + (hue // 49) % 150, 255)
+    width = max(28, text_width(label, 1) + 6)
+    cv = Canvas(width, 28, colour)
+    cv.rect(1, 1, width - 1, 27, (255, 255, 255, 40))
+    centred_label(cv, label, 11, 1, (255, 255, 255, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/gallery.png"] = lambda: background((64, 58, 70, 255), (34, 30, 38, 255), "GALLERY", floor((48, 42, 40, 255), 120))
+for sprite in frame_sprites():
+    PICTURES["sprites/scene/cp2/%s.png" % sprite] = (lambda sprite=sprite: frame_picture(sprite))
+for n in [30] + list(range(222, 247)):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda n=n: hint_picture((90 + (n * 37) % 120, 80, 110, 255), str(n)))
+for clip, make in (
+        ("BGM-Chapter3", lambda: tone([A4, C5, E5, D5, C5, A4], 3.0, 0.22, 1.5)),
+        ("Ji_ang", lambda: tone([D4, D4, A4, D4], 2.0, 0.25, 1.2)),
+        ("Sea", lambda: noise_burst(1.5, 0.08)),
+        ("Put_chair", lambda: noise_burst(0.3, 0.25)), ("Jingju", lambda: tone([E5, G5, E5], 0.5)),
+        ("Prison", lambda: tone([C4, C4], 0.4)), ("Friction", lambda: noise_burst(0.4, 0.2)),
+        ("Rock", lambda: noise_burst(0.5, 0.3)), ("Lady_cry", lambda: tone([A4, G4, E4], 0.8, 0.2)),
+        ("Baby", lambda: tone([E5, D5], 0.4, 0.2)), ("Tree", lambda: noise_burst(0.6, 0.15)),
+        ("Rice", lambda: noise_burst(0.25, 0.2)), ("Scene-Open_door", lambda: tone([D4, C4], 0.4)),
+        ("Fall_water", lambda: noise_burst(0.5, 0.15)), ("Throw_paper", lambda: noise_burst(0.2, 0.2)),
+        ("Suitcase", lambda: tone([G4, C4], 0.3)), ("Leaf_fall", lambda: noise_burst(0.4, 0.1)),
+        ("Laugh2", lambda: tone([G5, E5, G5, E5], 0.6, 0.2)), ("Zhazhen", lambda: tone([C5, G4], 0.3)),
+        ("Laugh", lambda: tone([E5, C5, E5, C5], 0.6, 0.2)), ("Fall", lambda: tone([G4, D4], 0.3)),
+        ("Match", lambda: noise_burst(0.3, 0.3)), ("Fall2", lambda: tone([E4, C4, G4 / 2], 0.6))):
+    SOUNDS["sound/cp2/%s.mp3" % clip] = make
+
+
+# ---------------------------------------------------------------------------- room 311 (钟鼓楼)
+# the season board, the bells and drums, the planchette and the cards: the room's backdrop, the
+# hints the seasons finish, the card faces and number plates the cards load by number, the sounds
+PICTURES["sprites/scene/cp2/tower.png"] = lambda: background((84, 62, 48, 255), (44, 32, 26, 255), "TOWER",
+                                                             floor((60, 44, 34, 255), 122))
+for n, c in ((114, (150, 180, 110, 255)), (117, (90, 150, 170, 255)), (123, (190, 130, 70, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
+
+def card_face(number, suit, colour):
+    """A card of the twenty-one deck: the back (suit 0) is a lattice; a face carries its suit letter."""
+    cv = Canvas(48, 68, (250, 246, 236, 255))
+    cv.rect(0, 0, 48, 2, colour)
+    cv.rect(0, 66, 48, 68, colour)
+    cv.rect(0, 0, 2, 68, colour)
+    cv.rect(46, 0, 48, 68, colour)
+    if suit == 0:
+        cv.rect(4, 4, 44, 64, colour)
+        for y in range(8, 62, 8):
+            cv.rect(6, y, 42, y + 2, (250, 246, 236, 255))
+    else:
+        cv.label("SHCD"[suit - 1], 18, 28, 4, colour)
+    cv.label(str(number), (48 - text_width(str(number), 1)) // 2, 61, 1, (90, 80, 70, 255))
+    return cv
+
+
+def number_plate(value, number):
+    cv = Canvas(24, 32, (0, 0, 0, 0))
+    cv.label(str(value), 6, 4, 4, (40, 30, 30, 255))
+    cv.label(str(number), (24 - text_width(str(number), 1)) // 2, 26, 1, (120, 100, 90, 255))
+    return cv
+
+
+# the cards' pictures: 23310 the back, 23311-23314 the four suits, 23321-23326 the numbers 1-6
+for suit, colour in enumerate(((120, 40, 40, 255), (40, 40, 40, 255), (190, 40, 40, 255), (40, 90, 60, 255),
+                               (190, 120, 30, 255))):
+    PICTURES["sprites/chapter1/screens/233/%d.png" % (23310 + suit)] = (lambda s=suit, c=colour: card_face(23310 + s, s, c))
+for value in range(1, 7):
+    PICTURES["sprites/chapter1/screens/233/%d.png" % (23320 + value)] = (lambda v=value: number_plate(v, 23320 + v))
+
+SOUNDS.update({
+    "sound/cp2/Minigame-Move_chess.mp3": lambda: tone([C5], 0.12, 0.3),
+    "sound/cp2/Minigame-Change_season.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
+    "sound/cp2/Bell.mp3": lambda: tone([A4 * 2, E5], 0.6, 0.3, 1.5),
+    "sound/cp2/Drum.mp3": lambda: tone([C4 / 2, C4 / 2], 0.3, 0.45, 6.0),
+    "sound/cp2/Blow_bell.mp3": lambda: tone([E5, G5, C5 * 2], 1.2, 0.3, 1.5),
+    "sound/cp2/Minigame-Huasha.mp3": lambda: noise_burst(0.4, 0.12),
+    "sound/cp2/Fujitable_shake.mp3": lambda: noise_burst(0.8, 0.2),
+    "sound/cp2/Minigame-Playing_card.mp3": lambda: noise_burst(0.1, 0.2),
+})
 
 
 def mp3(samples):

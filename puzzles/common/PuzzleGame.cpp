@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/EventCenter.h"
+#include "core/ContentError.h"
 #include "core/Extension.h"
+#include "core/tables/JsonManager.h"
 #include "engine/platform/log.h"
 #include "story/AvgManager.h"
 #include "ui/UIManager.h"
@@ -37,6 +39,11 @@ bool PuzzleGame::PassClueGate(OnClueMissing followUp) {
 
 bool PuzzleGame::LatchFinish() {
   if (inert_ || latched_) return false;
+  if (stageRowMissing_) {
+    engine::log::error("MiniGame " + std::to_string(stageRow_) + " is missing; this stage cannot finish",
+                       gameObject()->path());
+    return false;
+  }
   latched_ = true;
   std::fill(std::begin(stepsTaken_), std::end(stepsTaken_), false);
   functionsRun_.clear();
@@ -44,6 +51,32 @@ bool PuzzleGame::LatchFinish() {
 }
 
 void PuzzleGame::ClearFinishLatch() { latched_ = false; }
+
+// ---------------------------------------------------------------- stages
+
+void PuzzleGame::Init(int id) {
+  stageRow_ = 0;
+  stageRowMissing_ = false;
+  MiniGameBase::Init(id);
+}
+
+void PuzzleGame::UseStageRow(int rowId) {
+  stageRow_ = rowId;
+  try {
+    miniGameData = JsonManager::Instance()->miniGameTable()->GetData(rowId);
+    stageRowMissing_ = false;
+  } catch (const MissingRowError& e) {
+    engine::log::error(std::string(e.what()) + ": this stage cannot finish", gameObject()->path());
+    miniGameData.reset();
+    stageRowMissing_ = true;
+  }
+}
+
+bool PuzzleGame::HasFinishNeedTask() {
+  if (stageRow_ == 0) return MiniGameBase::HasFinishNeedTask();
+  UseStageRow(stageRow_);
+  return miniGameData && NeedTasksFinished(*miniGameData);
+}
 
 bool PuzzleGame::BeginReset() {
   if (inert_) return false;

@@ -31,6 +31,12 @@
 // before the win, an opening that resets (the base's enable step with autoReset 1) and, for a puzzle
 // played in stages on one panel, ClearFinishLatch at the next stage.
 //
+// Stages: a puzzle played in stages on one panel may run a later stage under a "MiniGame" row of its
+// own (UseStageRow, again after every Init): its grants and the clue cells the game view's skip
+// button reads are then that row's. The panel stays the scene it was opened as (sceneId and the
+// interpreter's open puzzle keep that id: the scene's music, show function and the base's listeners
+// go by it, and the stage row has no "Scene" row of its own).
+//
 // Inert: a template fault found at creation (RequireObject, RequireComponent, RejectTemplate) is
 // logged naming the template and the object, and the puzzle then ignores its input and never
 // finishes: every helper here refuses, and each handler returns on inert().
@@ -83,7 +89,8 @@ class PuzzleGame : public MiniGameBase {
 
   // ---- finishing latch
   bool finishLatched() const { return latched_; }
-  // Sets the latch for an ending that passed the gate some other way; false when already set (or inert).
+  // Sets the latch for an ending that passed the gate some other way; false when already set, when
+  // inert, or when the stage's own row is missing (UseStageRow).
   bool LatchFinish();
   // A reset's first step: refused (false) while an ending is pending, except for the reset of an
   // opening; otherwise clears the latch and both flags (the base's SetToDefault) and answers true.
@@ -111,6 +118,14 @@ class PuzzleGame : public MiniGameBase {
   // Play_EffectSound with the clip's name.
   static void PlayEffectSound(const std::string& clip);
 
+  // ---- stages
+  // The row of the scene again (the base's Init); a staged puzzle then applies its stage's row.
+  void Init(int sceneId) override;
+  // The stage's own row is the clue gate of the game view's skip button (reloaded, as the base's is).
+  bool HasFinishNeedTask() override;
+  // UseStageRow found no row for the stage: it cannot finish.
+  bool StageRowMissing() const { return stageRowMissing_; }
+
   // ---- template parts
   bool inert() const { return inert_; }
   // Whether the puzzle's panel is shown and is the front-most near scene.
@@ -122,6 +137,11 @@ class PuzzleGame : public MiniGameBase {
 
   // For a puzzle played in stages on one panel: the next stage is a new attempt.
   void ClearFinishLatch();
+  // For a puzzle played in stages on one panel: until the next Init the stage runs under its own
+  // "MiniGame" row (miniGameData, the grants, the skip button's clue gate). A missing row is logged
+  // and leaves miniGameData none: the stage can then never finish (LatchFinish refuses), while what
+  // the puzzle saved of its progress stands.
+  void UseStageRow(int rowId);
 
   // Template checks, at creation. Each fault logs "<template> template, <where>: <what>" and makes
   // the puzzle inert; the lookups answer null then. `where` names the field or list entry.
@@ -147,6 +167,8 @@ class PuzzleGame : public MiniGameBase {
   bool latched_ = false;
   bool opening_ = false;
   bool inert_ = false;
+  int stageRow_ = 0;  // 0: the scene's own row
+  bool stageRowMissing_ = false;
   bool stepsTaken_[kStepCount] = {};
   std::vector<int> functionsRun_;
 };

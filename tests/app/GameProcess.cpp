@@ -115,7 +115,8 @@ GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPl
   bool outOpen = true, errOpen = true;
   while (outOpen || errOpen) {
     const Clock::time_point now = Clock::now();
-    if (!killAt && plan && !plan->duringLaunch && run.out.find(plan->after) != std::string::npos)
+    if (!killAt && plan && !plan->duringLaunch && run.out.find(plan->after) != std::string::npos &&
+        (!plan->until || plan->until()))
       killAt = now + plan->delay;
     if (killAt && now >= *killAt && !run.killed) {
       kill(pid, SIGKILL);

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,11 +39,13 @@ struct GameRun {
 };
 
 // When to kill the run: `delay` after its launch (duringLaunch), or `delay` after its standard
-// output first holds `after` (a dump it prints).
+// output first holds `after` (a dump it prints) and, when set, `until` answers true (asked every
+// 50 ms from then on: a file the run writes on a worker, say).
 struct KillPlan {
   bool duringLaunch = false;
   std::string after = "</GameData>";
   std::chrono::microseconds delay{0};
+  std::function<bool()> until;
 };
 
 // Runs `args` (args[0] is the program) in the folder `cwd` (this process's own when empty), where

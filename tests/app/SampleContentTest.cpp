@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,7 +23,17 @@
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
+#include "puzzles/arrangement/Game_Puzzle1_2.h"
+#include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/frames/Gorogoa.h"
+#include "puzzles/action/DanZhuBullet.h"
+#include "puzzles/action/GameCamera.h"
+#include "puzzles/action/GameCameraBallCollider.h"
+#include "puzzles/action/HoodleShoot.h"
+#include "puzzles/action/TanDanZhu.h"
+#include "puzzles/action/YinHunDeng.h"
 #include "puzzles/arrangement/Puzzle.h"
 #include "puzzles/arrangement/Tangram.h"
 #include "puzzles/common/ColorWheels.h"
@@ -30,6 +41,10 @@
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "tests/app/GameProcess.h"
+#include "puzzles/sequence/FuJiWenGua.h"
+#include "puzzles/sequence/Game_DrumPanel.h"
+#include "puzzles/sequence/Season.h"
 
 namespace {
 
@@ -114,10 +129,10 @@ TEST_F(SampleContent, ChainsAndTheirParametersNameRowsThatExist) {
       default: break;
     }
   }
-  // Every command kind is used somewhere, except those that only work inside a particular puzzle
-  // (the heads-up refresh of a puzzle's buttons, the picture-frame action and its guide).
+  // Every command kind is used somewhere, except the heads-up refresh of a puzzle's buttons, which only
+  // works inside a particular puzzle.
   for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 133, 134,
-                   135, 136, 137, 141, 142, 144, 147, 148, 149})
+                   135, 136, 137, 141, 142, 144, 145, 146, 147, 148, 149})
     EXPECT_TRUE(kinds.count(kind)) << "no chain uses command kind " << kind;
 
   for (const auto& [id, row] : table("SI-Interact")) {
@@ -212,22 +227,67 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   }
   // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change", GameLock58::kStepSound, GameWall::kMoveSound,
-                           DollMouth::kSewSound, GameSpringLock::kPushSound, GameSpringLock::kOpenSound,
-                           GasRoom::kWheelSound, NewChasingButterfly::kLandSound, NewChasingButterfly::kLightSound,
-                           Tangram::kSnapSound, Tangram::kApplause, Puzzle::kFlipSound, GameColorN::kTurnSound})
+                           "Turn_page2", "Pingfeng_change",
+                           // the puzzles' own, one line each
+                           GameLock58::kStepSound,
+                           GameWall::kMoveSound,
+                           DollMouth::kSewSound,
+                           GameSpringLock::kPushSound,
+                           GameSpringLock::kOpenSound,
+                           GasRoom::kWheelSound,
+                           NewChasingButterfly::kLandSound,
+                           NewChasingButterfly::kLightSound,
+                           NewBaguaGameView::kSelectSound,
+                           NewBaguaGameView::kChangeSound,
+                           NewBaguaGameView::kClothSound,
+                           NewBaguaGameView::kRevolveSound,
+                           Game_Puzzle1_2::kExchangeSound,
+                           Game_Puzzle1_2::kPreviewSound,
+                           Game_Puzzle1_2::kTurnSound,
+                           Season::kMoveSound,
+                           Season::kChangeSound,
+                           Game_DrumPanel::kBellSound,
+                           Game_DrumPanel::kDrumSound,
+                           Game_DrumPanel::kFinishSound,
+                           FuJiWenGua::kStrokeSound,
+                           FuJiWenGua::kShakeSound,
+                           DuZhuo::kCardSound,
+                           Tangram::kSnapSound,
+                           Tangram::kApplause,
+                           Puzzle::kFlipSound,
+                           GameColorN::kTurnSound,
+                       })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
+  // the picture frame's clips, loop and music
+  for (const char* name : {"Put_chair", "Jingju", "Prison", "Friction", "Rock", "Lady_cry", "Baby", "Tree", "Rice",
+                           "Scene-Open_door", "Sea", "Fall_water", "Throw_paper", "Suitcase", "Leaf_fall", "Laugh2",
+                           "Zhazhen", "Ji_ang", "Laugh", "Fall", "Match", "Fall2", "BGM-Chapter3"})
+    sound(name, "the picture frame");
+  for (const char* name : {YinHunDeng::kBgm, YinHunDeng::kSpawnSound, YinHunDeng::kFirstCatchSound, YinHunDeng::kScareSound})
+    sound(name, "the ghost lanterns");
+  for (const char* name : {GameCamera::kTurnSound, GameCamera::kChangeSound, GameCamera::kFallSound,
+                           GameCameraBallCollider::kRollSound})
+    sound(name, "the tilting board");
+  for (const CameraFilm& film : GameCameraRules::Films()) sound(film.birdSound, "the tilting board");
+  for (const char* name : {TanDanZhu::kCupSound, TanDanZhu::kApplause, HoodleShoot::kStrikeSound, DanZhuBullet::kMarbleSound})
+    sound(name, "the marbles");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
     int first, count;
   };
-  for (const Numbered& n : {Numbered{GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
-                            Numbered{GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
-                            Numbered{ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
-                            Numbered{ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
-                            Numbered{ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions}}) {
+  const Numbered numbered[] = {
+      {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
+      {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
+      {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+      {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
+      {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
+      {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
+  };
+  for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
     for (int i = 0; i < n.count; ++i)
@@ -340,14 +400,79 @@ bool reserved(const std::string& table, int id) {
   return false;
 }
 
+// What the sample gives a puzzle by the number the puzzle runs or tests, one line each.
+const std::pair<const char*, int> kPuzzleOwnIds[] = {
+    {"SI-Function", GameLock58::kStoryFunction},
+    {"SI-Function", GasRoom::kStoryFunction},
+    {"Task", ChasingButterfly::kFirstTask},
+    {"Task", ChasingButterfly::kSecondTask},
+    {"SI-Function", NewBaguaGameView::kStoryFunction},
+    {"Task", NewBaguaGameView::kStageOneTask},
+    {"Task", NewBaguaGameView::kStarClue},
+    {"Tip", NewBaguaGameView::kStageOneTip},
+    {"Task", Game_Puzzle1_2::kStageOneTask},
+    {"Task", Game_Puzzle1_2::kCharacterClue},
+    {"Tip", Game_Puzzle1_2::kStageOneTip},
+    {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"SI-Function", GameColorN::kStoryFunction},
+};
+
+bool puzzleOwnId(const std::string& table, int id) {
+  for (const auto& [t, own] : kPuzzleOwnIds)
+    if (table == t && id == own) return true;
+  return false;
+}
+
+// The picture frame's own rows (room 310): the story functions it runs, its opening task, its hints.
+bool pictureFrameRow(const std::string& table, int id) {
+  static const std::set<int> kStory{1023, 1025, 1027, 1029, 1031, 1035, 1038, 1046, 1048, 1052,
+                                    1055, 1060, 1066, 1070, 1085, 1086, 1087, 1088, 3366};
+  if (table == "SI-Function") return kStory.count(id) != 0;
+  if (table == "Task") return id == Gorogoa::kIntroTask;
+  if (table == "Tip") return id >= 222 && id <= 246;
+  return false;
+}
+
 // Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
 // number the puzzle runs or tests.
+// The tasks and tips the camera's films load, test, grant and cancel.
+bool cameraRow(const std::string& table, int id) {
+  for (const CameraFilm& film : GameCameraRules::Films()) {
+    if (table == "Tip" && id == film.tip) return true;
+    if (table == "Task" && (id == film.loadTask || id == film.clueTask ||
+                            std::find(film.successTasks.begin(), film.successTasks.end(), id) != film.successTasks.end()))
+      return true;
+  }
+  return table == "Task" && id == GameCameraRules::kCancelledTask;
+}
+
+// Room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and
+// story, the planchettes' tasks, stories and dream scene, the cards' stories and verdict texts.
+bool bellTowerRow(const std::string& table, int id) {
+  auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+  const FuJiState fuji[] = {FuJiState::Dream, FuJiState::Ghost};
+  auto fujiUses = [&](int (*of)(FuJiState)) { return std::any_of(std::begin(fuji), std::end(fuji), [&](FuJiState v) { return of(v) == id; }); };
+  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask || id == Game_DrumPanel::kDarkTask ||
+                          fujiUses(&FuJiRules::EnablingTask)))
+    return true;
+  if (table == "Tip" && in(SeasonRules::hintIds)) return true;
+  if (table == "SI-Function" && (id == Game_DrumPanel::kStoryFunction || fujiUses(&FuJiRules::StoryFunction) ||
+                                  id == DuZhuo::kWinStory || id == DuZhuo::kFinishStory))
+    return true;
+  if (table == "Scene" && id == FuJiRules::kDreamScene) return true;
+  if (table == "language" && (id == TwentyOneRules::kBustText || id == TwentyOneRules::kLowerText || id == TwentyOneRules::kTieText))
+    return true;
+  return false;
+}
+
 bool chapterThreeRow(const std::string& table, int id) {
+  if (bellTowerRow(table, id)) return true;
+  if (cameraRow(table, id)) return true;
+  if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function")
-    return (id >= 4100 && id <= 5599) || id == GameLock58::kStoryFunction || id == GasRoom::kStoryFunction ||
-           id == GameColorN::kStoryFunction;
-  if (table == "Task")
-    return (id >= 3610 && id <= 3759) || id == ChasingButterfly::kFirstTask || id == ChasingButterfly::kSecondTask;
+    return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);
+  if (table == "Task") return (id >= 3610 && id <= 3759) || puzzleOwnId(table, id);
+  if (table == "Tip") return puzzleOwnId(table, id);
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }
@@ -371,6 +496,27 @@ TEST_F(SampleContent, TheSamplesOwnIdsStayClearOfTheIdsThePuzzlesUse) {
   EXPECT_TRUE(reserved("SI-Function", 1003));
   EXPECT_TRUE(reserved("Task", 2137));
   EXPECT_FALSE(reserved("Task", 7003));
+}
+
+// In the network mode an archive reaches the player only through a pack ("init" at every login,
+// "cp<k>" for chapter k+1): every archive of the packed sample's list is in exactly one pack, and
+// every archive a pack names is on the list.
+TEST_F(SampleContent, EveryPackedArchiveIsInExactlyOnePack) {
+  const json list = readJson(test::sampleContent() / "archiveList.json");
+  const json packs = readJson(test::sampleContent() / "abPackages.json");
+  ASSERT_TRUE(list.is_object()) << "the sample is not packed: " << test::sampleContent();
+  ASSERT_TRUE(packs.is_object());
+  std::map<std::string, std::vector<std::string>> packsOf;
+  for (const auto& [archive, info] : list.items()) packsOf[archive];
+  for (const auto& [pack, archives] : packs.items()) {
+    for (const json& a : archives) {
+      const std::string archive = a.get<std::string>();
+      EXPECT_TRUE(list.contains(archive)) << "pack " << pack << " names " << archive << ", which is not on the list";
+      packsOf[archive].push_back(pack);
+    }
+  }
+  for (const auto& [archive, in] : packsOf)
+    EXPECT_EQ(in.size(), 1u) << archive << " is in the packs [" << testing::PrintToString(in) << "]";
 }
 
 }  // namespace

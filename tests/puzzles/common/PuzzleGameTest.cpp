@@ -67,6 +67,15 @@ class EndingDial : public PuzzleGame {
   }
 };
 
+// Moves on to a stage of its own row on demand.
+class StagedDial : public EndingDial {
+ public:
+  void NextStage(int row) {
+    UseStageRow(row);
+    ClearFinishLatch();
+  }
+};
+
 // Overrides awake and forgets the base's.
 class ForgetfulDial : public PuzzleGame {
  public:
@@ -257,6 +266,45 @@ TEST_F(CommonPuzzle, AResetBeforeTheWinStartsANewAttemptAndAnOpeningThatResetsEn
   other->Turn();
   runFor(1.5);
   EXPECT_EQ(other->endings, 2) << "the new attempt plays its own ending";
+}
+
+TEST_F(CommonPuzzle, AStageRunUnderItsOwnRowGrantsThatRowUntilTheNextOpening) {
+  openRoom({{kDial, "Dial"}}, R"([
+    {"index":30101,"skip":1,"reset":1,"needTask":"3611","finishTask":"3612"},
+    {"index":244,"skip":1,"reset":1,"needTask":"","finishTask":"3614"}])");
+  StagedDial* dial = placeDial<StagedDial>("Dial");
+  enter<StagedDial>(kDial);
+  dial->NextStage(244);
+  ASSERT_TRUE(dial->miniGameData);
+  EXPECT_EQ(dial->miniGameData->index, 244);
+  EXPECT_EQ(dial->sceneId, kDial) << "the panel stays the scene it was opened as";
+  EXPECT_EQ(AvgManager::Instance()->currentMiniGameId, kDial);
+  tapGameButton("btnSkip");  // the skip button reads row 244's clue cells (none), not 30101's (3611)
+  EXPECT_TRUE(recorder.notes("toast").empty());
+  runFor(1.5);
+  EXPECT_EQ(finishLines(), (Lines{"analytics ndo_startminigame Game_Lock", "analytics ndo_finishminigame_skip Game_Lock",
+                                  "Finish_Tasks [3614]", "Finish_MiniGame 244", "Save_Data true false",
+                                  "InActive_Near_Scene", "Refresh_ReturnButton"}));
+  // the next opening reads the scene's own row until the puzzle applies its stage again
+  enter<StagedDial>(kDial);
+  EXPECT_EQ(dial->miniGameData->index, kDial);
+  EXPECT_FALSE(dial->HasFinishNeedTask()) << "row 30101 needs 3611";
+}
+
+TEST_F(CommonPuzzle, AStageWithoutItsRowIsLoggedAndCannotFinish) {
+  openRoom({{kDial, "Dial"}}, kRows);
+  StagedDial* dial = placeDial<StagedDial>("Dial");
+  enter<StagedDial>(kDial);
+  dial->NextStage(999);
+  EXPECT_TRUE(recorder.logged("MiniGameTable未正确配置index999: this stage cannot finish"));
+  EXPECT_TRUE(dial->StageRowMissing());
+  EXPECT_FALSE(dial->miniGameData);
+  EXPECT_FALSE(dial->HasFinishNeedTask());
+  EventCenter::Emit(CustomType::Skip_MiniGame);
+  runFor(1.5);
+  EXPECT_TRUE(recorder.logged("MiniGame 999 is missing; this stage cannot finish"));
+  EXPECT_EQ(dial->endings, 0);
+  EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
 }
 
 TEST_F(CommonPuzzle, APuzzleThatLeavesTheBaseAwakeOutIsNamedAtInit) {

@@ -76,7 +76,15 @@ void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std:
               "\",\"type\":2,\"parent\":301}";
   table("Scene", scenes + "]");
   table("MiniGame", miniGameRows);
-  table("language", R"([{"index":29949,"cn":"还缺少线索"}])");
+  // The clue-missing text joins the rows the test set (its rows first, so a row 29949 of its own wins).
+  const std::string clueMissing = R"({"index":29949,"cn":"还缺少线索"})";
+  const std::string* language = texts.get("language");
+  const size_t end = language ? language->rfind(']') : std::string::npos;
+  if (end == std::string::npos || language->find('{') == std::string::npos) {
+    table("language", "[" + clueMissing + "]");
+  } else {
+    table("language", language->substr(0, end) + "," + clueMissing + "]");
+  }
   loadTables();
   root = makeInterfaceRoot();
   StartStoryServices();
@@ -98,11 +106,28 @@ void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std:
   recorder.clear();
 }
 
+nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name) {
+  for (const auto& [file, document] : sampleFiles("prefabs/scenes/cp2", ".prefab"))
+    if (file == name) return nlohmann::json::parse(document);
+  ADD_FAILURE() << "the sample has no template " << name;
+  return nlohmann::json::object();
+}
+
 void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   const std::string folder = "sprites/" + lower(spriteDir);
   std::vector<std::pair<std::string, std::string>> pictures;
   for (const auto& [name, bytes] : sampleFiles(folder, ".png")) pictures.emplace_back(folder + "/" + name + ".png", bytes);
   addArchive(folder, pictures);
+}
+
+nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {
+  for (const auto& [file, text] : sampleFiles("prefabs/scenes/cp2", ".prefab")) {
+    if (file != name) continue;
+    nlohmann::json doc = nlohmann::json::parse(text);
+    doc["name"] = newName;
+    return doc;
+  }
+  return nullptr;
 }
 
 void PuzzleTestEnv::enterPuzzle(int sceneId) {

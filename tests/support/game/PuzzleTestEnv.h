@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/object.h"
 #include "publisher/FakeHostActivity.h"
 #include "publisher/HostActivity.h"
@@ -49,9 +51,14 @@ class PuzzleTestEnv : public UiTestEnv {
   // The tables (the room, the puzzles under it, their "MiniGame" rows), the interface root, the game
   // view and the room's panel, shown.
   void openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows);
+  // The sample's template of cp2 by name, parsed, for a test to break it and add it under a new name.
+  static nlohmann::json sampleTemplate(const std::string& name);
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
   // resource layer as the archive the game loads them from (by number, or by a template's name).
   static void loadSamplePictures(const std::string& spriteDir);
+  // One of the sample's puzzle templates (prefabs/scenes/cp2) as a document named `newName`, for a
+  // test to break a copy and add it with addTemplate; null when there is no such template.
+  static nlohmann::json sampleTemplate(const std::string& name, const std::string& newName);
   // Opens the puzzle as the story does (Enter_MiniGame) and runs one frame; its component, or null.
   template <class Puzzle>
   Puzzle* enter(int sceneId) {
