@@ -8,6 +8,11 @@
 #include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
+#include "puzzles/arrangement/Puzzle.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/arrangement/TangramItemOnClick.h"
+#include "puzzles/locks/GameColor.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/frames/Gorogoa.h"
@@ -49,6 +54,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameWallItem>("GameWallItem");
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
+  registry.add<Puzzle>("Puzzle");
+  registry.add<Tangram>("Tangram");
+  registry.add<TangramItemOnClick>("TangramItemOnClick");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");
@@ -65,6 +73,8 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<YinHunDeng>("YinHunDeng");
   registry.add<Lamp>("Lamp");
   // puzzles/locks/
+  registry.add<GameColor>("GameColor");
+  registry.add<GameColorN>("GameColorN");
   registry.add<GameLock58>("GameLock58");
   registry.add<XiLouMengSuo>("XiLouMengSuo");
   registry.add<BirdcageLock>("BirdcageLock");

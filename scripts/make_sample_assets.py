@@ -543,6 +543,155 @@ for k, text in enumerate(("X", "O")):
         lambda t=text: labelled_plate(32, 32, (120, 170, 90, 255), (60, 100, 40, 255), t, (250, 250, 240, 255)))
 PICTURES["sprites/scene/cp2/pot_table.png"] = lambda: labelled_plate(120, 48, (150, 110, 70, 255), (90, 60, 35, 255), "TABLE",
                                                                      (250, 235, 210, 255))
+# room 304 (画室): its backdrop and hint picture, then each puzzle's pictures
+PICTURES["sprites/scene/cp2/atelier.png"] = lambda: background((150, 130, 110, 255), (70, 60, 50, 255), "ATELIER",
+                                                                floor((90, 75, 60, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/24.png"] = lambda: hint_picture((130, 110, 90, 255), "24")
+
+# the tangram's pieces by kind: (outline, width and height in pixels, colour); a zone is the same outline
+# paler, so the figure shows whole once the zones are opaque
+TANGRAM_KINDS = {1: ("triangle", 120, 60, (200, 70, 60, 255)), 2: ("square", 60, 60, (220, 180, 60, 255)),
+                 3: ("parallelogram", 100, 50, (80, 160, 90, 255)), 4: ("triangle", 70, 36, (70, 110, 190, 255)),
+                 5: ("triangle", 90, 46, (150, 90, 170, 255))}
+
+
+def tangram_piece(kind, zone):
+    """A piece's outline, opaque inside and clear outside (it takes the pointer only where opaque)."""
+    outline, w, h, colour = TANGRAM_KINDS[kind]
+    if zone:
+        colour = tuple((c + 255) // 2 for c in colour[:3]) + (255,)
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for y in range(h):
+        for x in range(w):
+            up = (h - 1 - y) / max(1, h - 1)  # 0 at the bottom row, 1 at the top
+            if outline == "triangle":
+                inside = abs(x + 0.5 - w / 2) <= (w / 2) * (1 - up)
+            elif outline == "parallelogram":
+                shift = w * 0.25 * up
+                inside = shift <= x + 0.5 <= w * 0.75 + shift
+            else:
+                inside = True
+            if inside:
+                cv.put(x, y, colour)
+    label = str(kind)
+    cv.label(label, (w - text_width(label, 2)) // 2, h // 2, 2, (40, 30, 20, 255))
+    return cv
+
+
+for kind in TANGRAM_KINDS:
+    PICTURES["sprites/puzzles/tangram/shape%d.png" % kind] = (lambda k=kind: tangram_piece(k, False))
+    PICTURES["sprites/puzzles/tangram/zone%d.png" % kind] = (lambda k=kind: tangram_piece(k, True))
+
+# the circular picture: two rings of six wedges around a centre, in canvas units; a wedge picture is
+# drawn pointing right (its holder turns it into its sector), one pixel for four canvas units
+CIRCLE_R1, CIRCLE_R2, CIRCLE_R3 = 80, 300, 515
+CIRCLE_ANGLES = (60, 0, -60, -120, 180, 120)
+CIRCLE_BOX = {"inner": (68, 300, 150), "outer": (259, 515, 258)}  # x from, x to, half height
+
+
+def circle_colour(piece):
+    hue = (piece - 1) % 6 / 6
+    r, g, b = (max(0.0, min(1.0, abs(hue * 6 - k) - 1)) for k in (3, 2, 4))
+    lift = 90 if piece <= 6 else 40
+    return (round(r * 150) + lift, round((1 - g) * 150) + lift, round((1 - b) * 150) + lift, 255)
+
+
+def circle_wedge(which, colour, text, outline=False):
+    x0, x1, half = CIRCLE_BOX[which]
+    r_in, r_out = (CIRCLE_R1, CIRCLE_R2) if which == "inner" else (CIRCLE_R2, CIRCLE_R3)
+    w, h = (x1 - x0) // 4, 2 * half // 4
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for j in range(h):
+        for i in range(w):
+            x, y = x0 + (i + 0.5) * 4, half - (j + 0.5) * 4
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r_in <= r <= r_out and a <= 30:
+                edge = r - r_in < 8 or r_out - r < 8 or 30 - a < 8 * 57.3 / r
+                if not outline or edge:
+                    cv.put(i, j, colour)
+    if text:
+        cx = ((r_in + r_out) / 2 - x0) / 4
+        cv.label(text, int(cx - text_width(text, 2) / 2), h // 2 - 5, 2, (30, 25, 20, 255))
+    return cv
+
+
+def circle_whole():
+    """The picture made whole: every piece's colour in its own sector."""
+    size = 2 * CIRCLE_R3 // 8
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = (i + 0.5) * 8 - CIRCLE_R3, CIRCLE_R3 - (j + 0.5) * 8
+            r, a = math.hypot(x, y), math.degrees(math.atan2(y, x))
+            if r > CIRCLE_R3:
+                continue
+            if r < CIRCLE_R1:
+                cv.put(i, j, (240, 230, 200, 255))
+                continue
+            sector = min(range(6), key=lambda k: abs((a - CIRCLE_ANGLES[k] + 180) % 360 - 180)) + 1
+            cv.put(i, j, circle_colour(sector if r < CIRCLE_R2 else sector + 6))
+    centred_label(cv, "WHOLE", size // 2 - 2, 1, (60, 50, 40, 255))
+    return cv
+
+
+for piece in range(1, 13):
+    circle_ring = "inner" if piece <= 6 else "outer"
+    PICTURES["sprites/puzzles/circle/face%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, circle_colour(p), str(p)))
+    PICTURES["sprites/puzzles/circle/back%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, (70, 70, 80, 255), "B"))
+PICTURES["sprites/puzzles/circle/frame_inner.png"] = lambda: circle_wedge("inner", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/frame_outer.png"] = lambda: circle_wedge("outer", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/center.png"] = lambda: circle_centre()
+
+
+def circle_centre():
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19.5, (240, 230, 200, 255))
+    return cv
+
+
+PICTURES["sprites/puzzles/circle/whole.png"] = circle_whole
+
+# the colour wheels (folder 611): six colours; a sector is a 60-degree wedge pointing right (its holder
+# turns it), plain (61131 + c) or at an overlap (61141 + c, its outer half paler); a patch where
+# colours x and y meet is a disc of the two halves (61101 + c for one colour, base(m) + M for m < M)
+WHEEL_COLOURS = ((210, 50, 50, 255), (230, 140, 40, 255), (230, 210, 60, 255), (70, 170, 80, 255),
+                 (60, 110, 200, 255), (150, 70, 170, 255))
+
+
+def wheel_sector(colour, overlap):
+    size = 48
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = i + 0.5, size / 2 - (j + 0.5)
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r <= size and a <= 30:
+                c = WHEEL_COLOURS[colour]
+                if overlap and r > size / 2:
+                    c = tuple((v + 255) // 2 for v in c[:3]) + (255,)
+                cv.put(i, j, c)
+    cv.label(str(colour), 30, size // 2 - 2, 1, (30, 25, 20, 255))
+    return cv
+
+
+def wheel_patch(x, y, number):
+    cv = Canvas(30, 30, (0, 0, 0, 0))
+    for j in range(30):
+        for i in range(30):
+            if (i - 14.5) ** 2 + (j - 14.5) ** 2 <= 15 * 15:
+                cv.put(i, j, WHEEL_COLOURS[x if i < 15 else y])
+    text = str(number)[-2:]
+    cv.label(text, (30 - text_width(text, 1)) // 2, 12, 1, (255, 255, 255, 255))
+    return cv
+
+
+for c in range(6):
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61131 + c)] = (lambda c=c: wheel_sector(c, False))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61141 + c)] = (lambda c=c: wheel_sector(c, True))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61101 + c)] = (lambda c=c: wheel_patch(c, c, 61101 + c))
+for m, base in enumerate((61106, 61110, 61113, 61115, 61116)):
+    for big in range(m + 1, 6):
+        PICTURES["sprites/chapter1/screens/611/%d.png" % (base + big)] = (lambda m=m, b=big, n=base + big: wheel_patch(m, b, n))
 
 # ---------------------------------------------------------------------------- sounds
 
@@ -651,6 +800,12 @@ SOUNDS.update({
     "sound/cp2/Open_lock.mp3": lambda: tone([G4, D5, G5], 0.4, 0.3),
     "sound/cp2/Boxopen.mp3": lambda: noise_burst(0.5, 0.2),
     "sound/cp2/Minigame-nail.mp3": lambda: tone([A4 * 2], 0.08, 0.25),
+})
+# room 304's puzzles: the circular picture's flip, the colour wheels' turn (the tangram's snap and
+# applause are room 303's and 312's)
+SOUNDS.update({
+    "sound/cp2/Minigame-change_color.mp3": lambda: tone([A4, E5], 0.15, 0.25),
+    "sound/cp2/Card1.mp3": lambda: noise_burst(0.25, 0.2),
 })
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),

@@ -108,6 +108,14 @@ const Room kRooms[] = {
     {"room305_from_birdcage", 305, {3650, 3653, 3654}},
     // 库房 from the box on, nothing read: the box and the flowerpot without their clues
     {"room305_from_box", 305, {3650, 3653, 3654, 3655, 3656}},
+    // 画室 (304), entered before, no clue read: each puzzle's near misses and clue-missing attempt, then
+    // each solved with its clue
+    {"room304", 304, {3640}},
+    // 画室 (304) with every clue read: each puzzle skipped
+    {"room304_skips", 304, {3640, 3641, 3643, 3645}},
+    // 画室 (304) with the figures read: the tangram's first figure won, killed once its second is saved;
+    // relaunched into the second figure
+    {"room304_resume", 304, {3640, 3641}, {{"room304_resumed", "<TangramGameId>1</TangramGameId>"}}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

@@ -7,12 +7,15 @@
 #include "core/GameDataManager.h"
 #include "core/tables/JsonManager.h"
 #include "engine/core/input.h"
+#include "engine/platform/file_system.h"
+#include "engine/ui/assets.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
 #include "puzzles/common/PuzzleGame.h"
 #include "puzzles/common/PuzzlePictures.h"
+#include "resources/ResourcesManager.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -55,9 +58,18 @@ PuzzleTestEnv::PuzzleTestEnv() {
   host = std::make_shared<FakeHostActivity>(FakeHostConfig{});
   HostActivity::SetCurrent(host);
   GameDataManager::Instance()->loginType = LoginType::OshSDK;
+  // Pictures a template names ("puzzles/circle/face1") resolve through the resource layer, as in the
+  // game: those of a folder entered with loadSamplePictures are found, others stay empty.
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
 }
 
-PuzzleTestEnv::~PuzzleTestEnv() { resetPublisherSdk(); }
+PuzzleTestEnv::~PuzzleTestEnv() {
+  engine::assets().setResolver<engine::Sprite>(nullptr);
+  resetPublisherSdk();
+}
 
 void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows) {
   std::string scenes = R"([{"index":301,"path":"Room301","type":0,"parent":0,"desc":"密室"})";

@@ -54,7 +54,7 @@ class PuzzleTestEnv : public UiTestEnv {
   // The sample's template of cp2 by name, parsed, for a test to break it and add it under a new name.
   static nlohmann::json sampleTemplate(const std::string& name);
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
-  // resource layer as the archive the game loads them from.
+  // resource layer as the archive the game loads them from (by number, or by a template's name).
   static void loadSamplePictures(const std::string& spriteDir);
   // One of the sample's puzzle templates (prefabs/scenes/cp2) as a document named `newName`, for a
   // test to break a copy and add it with addTemplate; null when there is no such template.
