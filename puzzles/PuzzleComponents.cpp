@@ -12,6 +12,7 @@
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
+#include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -34,6 +35,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GorogoaItem>("GorogoaItem");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
+  registry.add<GameLock56>("GameLock56");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");
