@@ -14,6 +14,7 @@
 #include "puzzles/frames/GorogoaItemData.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/GoldenToad.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -36,6 +37,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   registry.add<GameLock56>("GameLock56");
+  registry.add<GoldenToad>("GoldenToad");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");
