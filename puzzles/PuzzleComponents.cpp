@@ -15,6 +15,7 @@
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -38,6 +39,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameLock58>("GameLock58");
   registry.add<GameLock56>("GameLock56");
   registry.add<GoldenToad>("GoldenToad");
+  registry.add<ScreenPuzzle>("ScreenPuzzle");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");
