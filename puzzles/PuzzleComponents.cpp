@@ -12,6 +12,7 @@
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
+#include "puzzles/locks/GameDesk.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/GoldenToad.h"
@@ -40,6 +41,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameLock56>("GameLock56");
   registry.add<GoldenToad>("GoldenToad");
   registry.add<ScreenPuzzle>("ScreenPuzzle");
+  registry.add<GameDesk>("GameDesk");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");
