@@ -5,6 +5,7 @@
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
@@ -34,6 +35,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
   registry.add<NewStarPeak>("NewStarPeak");
+  registry.add<GameLockChapter52>("GameLockChapter52");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "core/SaveManager.h"
-#include "engine/platform/file_system.h"
-#include "engine/ui/assets.h"
 #include "engine/ui/graphic.h"
 #include "puzzles/arrangement/NewStarPeak.h"
-#include "resources/ResourcesManager.h"
 #include "support/game/PuzzleTestEnv.h"
 
 namespace {
@@ -66,17 +63,9 @@ const char* const kRow =
 
 class Stones : public test::PuzzleTestEnv {
  protected:
-  // The template's pictures resolve through the resource layer, as in the game.
-  Stones() {
-    engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
-      ResourcesManager* m = ResourcesManager::Existing();
-      return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
-    });
-  }
-  ~Stones() override { engine::assets().setResolver<engine::Sprite>(nullptr); }
   NewStarPeak* open(const std::string& templateName = "NewStarPeak") {
     openRoom({{kStones, templateName}}, kRow);
-    loadSamplePictures("scene/cp2");  // the element pictures the template's stones show
+    resolveTemplatePictures();  // the element pictures the template's stones show
     return enter<NewStarPeak>(kStones);
   }
   void tapStone(NewStarPeak* peak, int location) { tapOn(*peak->stoneList.at(static_cast<size_t>(location)).go); }

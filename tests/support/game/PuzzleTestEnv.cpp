@@ -7,10 +7,13 @@
 #include "core/GameDataManager.h"
 #include "core/tables/JsonManager.h"
 #include "engine/core/input.h"
+#include "engine/platform/file_system.h"
+#include "engine/ui/assets.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
+#include "resources/ResourcesManager.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -55,7 +58,10 @@ PuzzleTestEnv::PuzzleTestEnv() {
   GameDataManager::Instance()->loginType = LoginType::OshSDK;
 }
 
-PuzzleTestEnv::~PuzzleTestEnv() { resetPublisherSdk(); }
+PuzzleTestEnv::~PuzzleTestEnv() {
+  engine::assets().setResolver<engine::Sprite>(nullptr);
+  resetPublisherSdk();
+}
 
 void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows) {
   std::string scenes = R"([{"index":301,"path":"Room301","type":0,"parent":0,"desc":"密室"})";
@@ -91,6 +97,14 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   std::vector<std::pair<std::string, std::string>> pictures;
   for (const auto& [name, bytes] : sampleFiles(folder, ".png")) pictures.emplace_back(folder + "/" + name + ".png", bytes);
   addArchive(folder, pictures);
+}
+
+void PuzzleTestEnv::resolveTemplatePictures() {
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
+  loadSamplePictures("scene/cp2");
 }
 
 nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {
