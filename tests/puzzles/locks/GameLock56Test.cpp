@@ -226,6 +226,22 @@ TEST_F(Discs, ALockWhoseFinishIsDoneOpensSolvedAndIgnoresItsButtons) {
   EXPECT_TRUE(recorder.analytics().empty());
 }
 
+TEST_F(Discs, AMalformedFinishCellIsLoggedTheLockIsPlayedAndItsWinGrantsNothing) {
+  table("SI-Function", "[]");
+  openRoom({{kDiscs, "GameLock56"}}, R"([{"index":30601,"skip":1,"reset":1,"needTask":"","finishTask":"36x2"}])");
+  dice.queueInt(0);
+  GameLock56* lock = enter<GameLock56>(kDiscs);
+  ASSERT_NE(lock, nullptr);
+  EXPECT_TRUE(recorder.logged("MiniGame 30601 finishTask \"36x2\" does not parse"));
+  EXPECT_FALSE(lock->isWin) << "not opened solved";
+  EXPECT_EQ(shown(lock), "007") << "its row drawn";
+  press(lock, 1);
+  press(lock, 0, 5);
+  EXPECT_TRUE(lock->isWin);
+  EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
+  EXPECT_EQ(recorder.analytics(), (Lines{"ndo_startminigame Game_Lock56", "ndo_finishminigame Game_Lock56"}));
+}
+
 TEST_F(Discs, ABrokenTemplateIsNamedAndTheLockIgnoresEveryPress) {
   nlohmann::json twoDiscs = sampleTemplate("GameLock56", "TwoDiscs");
   ASSERT_FALSE(twoDiscs.is_null());
