@@ -88,6 +88,11 @@ const Room kRooms[] = {
     {"room310_stage12", 310, {3700, 1085}, {}, [](GameData& save) { save.GorogoaGameId = 12; }},
     // 画室 with the frame saved after its last rule: the last drop again, the closing, the finish
     {"room310_stage15", 310, {3700, 1085}, {}, [](GameData& save) { save.GorogoaGameId = 15; }},
+    // 机轮阁, entered before, no clue read: each puzzle's near misses and its clue missing, then each
+    // solved with its clue (the screen without its inscription), up to the exit
+    {"room306", 306, {3660}},
+    // 机轮阁 with every clue read: each puzzle skipped, the second skips and resets among them
+    {"room306_skips", 306, {3660, 3661, 3663, 1005, 3666, 3668}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

@@ -30,6 +30,12 @@
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "puzzles/locks/GameLock56.h"
+#include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
+#include "puzzles/locks/GameDesk.h"
+#include "puzzles/arrangement/NewStarPeak.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 
 namespace {
 
@@ -229,6 +235,16 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kExchangeSound,
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
+                           GameLock56::kTurnSound,
+                           GoldenToad::kTurnSound,
+                           GoldenToad::kSolvedSound,
+                           ScreenPuzzle::kTurnSound,
+                           ScreenPuzzle::kLightSound,
+                           NewStarPeak::kStoneSound,
+                           NewStarPeak::kEndSound,
+                           GameLockChapter52::kSwapSound,
+                           GameLockChapter52::kTurnSound,
+                           GameLockChapter52::kLightSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -374,6 +390,12 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"SI-Function", GameLock56::kStoryFunction},
+    {"SI-Function", ScreenPuzzle::kStoryFunction},
+    {"Task", ScreenPuzzle::kStoryTask},
+    {"SI-Function", GameDesk::kStoryFunction},
+    {"Task", NewStarPeak::kNewGameTask},
+    {"SI-Function", GameLockChapter52::kStoryFunction},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
