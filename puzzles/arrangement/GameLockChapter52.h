@@ -1,15 +1,13 @@
 #pragma once
-// The bead rings: an outer and an inner ring of eight bead slots round a lid. Tap an outer slot, then
-// another: the beads of those two slots change places in both rings ("Minigame-5-Gamelock2"), so the
-// pairs of beads keep facing each other. The lid ("Minigame-5-Gamelock1", a 0.8 s mask) turns the inner
-// ring a slot on: after its 0.5 s turn the beads shift. Each inner bead matching the outer bead beside
-// it, with the clue found: at 0.5 s the lights gather on the numbered beads under a 6 s mask, at 1.5 s
-// both rings turn half a circle and story function 1110 runs, then the report and the grants. The
-// clue missing gives its toast and clears both flags; the rings stay. The start report goes with the
-// first swap or lid turn. The rings are scrambled before the first frame and again by the reset, from
-// where they stand; skip shows the solved copies and finishes at 1.5 s, as skipped. After a match or a
-// skip nothing acts. The enable hook is empty (no autoReset). Angles are degrees about z. Label:
-// Game_LockChapter52.
+// The bead rings: an outer and an inner ring of eight bead slots round a lid. Two outer slots tapped in
+// turn exchange their beads in both rings ("Minigame-5-Gamelock2"): the facing pairs stay. The lid
+// ("Minigame-5-Gamelock1", a 0.8 s mask) turns the inner ring a slot on, its beads shifting after the
+// 0.5 s turn. Every pair matching with the clue found: at 0.5 s lights on the numbered beads under a 6 s
+// mask, at 1.5 s the rings turn half a circle, story function 1110, the report, the grants. The clue
+// missing toasts and clears both flags; the rings stay. The first swap or lid turn reports the start.
+// The rings are scrambled before the first frame and by the reset, from where they stand; skip shows
+// the solved copies and finishes at 1.5 s, as skipped. After a match or a skip nothing acts. The enable
+// hook is empty (no autoReset). Angles are degrees about z. Label: Game_LockChapter52.
 #include <array>
 #include <vector>
 

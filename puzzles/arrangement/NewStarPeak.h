@@ -1,14 +1,13 @@
 #pragma once
-// The five-element stones: five stones on a ring; tap one, then a neighbour, and the two exchange their
-// elements ("Minigame-Wuxing_stone"). The lights of the cycle in force (`btn_L` the generating cycle S,
-// `btn_R` the overcoming cycle K) show which neighbouring pairs follow it; a ring that reads a rotation
-// of the cycle completes it (its marks and its picture, kept). Both cycles complete, in either order:
-// "Open_coffin", the mask for 3.6 s, the mode buttons slide apart and back, and at 2.5 s "354" shows,
-// the grants, the finish report. No clue gate. The start report goes out at the first frame, again at
-// the next swap or mode press after a reset. Reset puts the elements back and clears the selection,
-// keeping the modes' completions. Skip shows every completion and plays the ending, as skipped. After
-// a win or a skip nothing acts. The enable hook only shows "354" when task 3021 is done (no
-// autoReset). Positions are world positions of the template. Label: Game_StarPeak.
+// The five-element stones: tap a stone, then a neighbour on the ring, and the two exchange elements
+// ("Minigame-Wuxing_stone"). The lights of the cycle in force (`btn_L`: the generating cycle S, `btn_R`:
+// the overcoming cycle K) show the neighbouring pairs that follow it; a ring reading a rotation of the
+// cycle completes it (its marks and picture stay). Both completed, in either order: "Open_coffin", the
+// mask for 3.6 s, the mode buttons slide apart and back, and at 2.5 s "354", the grants, the report; no
+// clue gate. The start report goes out at the first frame (and at the next action after a reset).
+// Reset restores the elements, relights them and lets a selection go; completions stay. Skip shows
+// every completion and plays the ending, as skipped. After a win or a skip nothing acts. The enable
+// hook only shows "354" once task 3021 is done (no autoReset). Label: Game_StarPeak.
 #include <array>
 #include <vector>
 

@@ -233,7 +233,10 @@ TEST_F(Rings, TheSkipShowsTheSolvedCopiesThenTheirLightsAndFinishesOnceAtOneAndA
   runFor(0.5);
   EXPECT_TRUE(rings->waiLightSkip->activeSelf());
   EXPECT_TRUE(rings->neiLightSkip->activeSelf());
-  pressLid(rings);  // under the solved copies, and inert
+  pressLid(rings);  // under the solved copies
+  rings->OnLid();   // and inert even where a tap got through
+  rings->OnSlot(1);
+  rings->OnSlot(3);
   runFor(0.3);
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 1u);
   EXPECT_EQ(endLines(), (Lines{"Play_EffectSound \"Minigame-Bead_light\"", "Play_EffectSound \"Minigame-5-Gamelock1\"",
