@@ -888,6 +888,45 @@ for clip, make in (
         ("Match", lambda: noise_burst(0.3, 0.3)), ("Fall2", lambda: tone([E4, C4, G4 / 2], 0.6))):
     SOUNDS["sound/cp2/%s.mp3" % clip] = make
 
+# ---------------------------------------------------------------------------- room 306, the gear room
+# Its backdrop and hint; the five-element stones (element e, normal and pressed: wood, fire, water,
+# metal, earth), the bead rings' beads (0 plain, 1-4 numbered); the rings' and stones' sounds.
+PICTURES["sprites/scene/cp2/gears.png"] = lambda: background((66, 60, 74, 255), (34, 30, 40, 255), "GEARS", floor((50, 44, 52, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/26.png"] = lambda: hint_picture((100, 90, 130, 255), "26")
+
+
+def element_stone(name, colour, pressed):
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19, (40, 30, 20, 255) if pressed else (230, 220, 200, 255))
+    cv.circle(19.5, 19.5, 16, tuple(c // 2 for c in colour[:3]) + (255,) if pressed else colour)
+    cv.label(name, (40 - text_width(name, 1)) // 2, 17, 1, (255, 255, 255, 255))
+    return cv
+
+
+def bead(number):
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    cv.circle(15.5, 15.5, 15, (90, 70, 40, 255))
+    cv.circle(15.5, 15.5, 13, (200, 170, 110, 255) if number else (150, 140, 120, 255))
+    if number:
+        cv.label(str(number), 14, 13, 1, (60, 30, 10, 255))
+    return cv
+
+
+for e, (name, colour) in enumerate((("WOOD", (60, 140, 60, 255)), ("FIRE", (190, 60, 40, 255)), ("WATER", (50, 90, 170, 255)),
+                                    ("METAL", (150, 150, 160, 255)), ("EARTH", (150, 110, 50, 255)))):
+    PICTURES["sprites/scene/cp2/wuxing_%d.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, False))
+    PICTURES["sprites/scene/cp2/wuxing_%d_down.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, True))
+for n in range(5):
+    PICTURES["sprites/scene/cp2/bead_%d.png" % n] = (lambda n=n: bead(n))
+SOUNDS.update({
+    "sound/cp2/Minigame-5-Gamelock1.mp3": lambda: tone([C4, G4], 0.4, 0.3),
+    "sound/cp2/Minigame-5-Gamelock2.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Rovolve_Bagua.mp3": lambda: tone([C5, E5, G5, C5 * 2], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Bead_light.mp3": lambda: tone([E5, G5, E5 * 2], 0.8, 0.25, 1.5),
+    "sound/cp2/Minigame-Wuxing_stone.mp3": lambda: noise_burst(0.25, 0.2),
+    "sound/cp2/Open_coffin.mp3": lambda: tone([C4, D4, C4 / 2], 1.2, 0.25, 1.2),
+})
+
 
 # ---------------------------------------------------------------------------- room 311 (钟鼓楼)
 # the season board, the bells and drums, the planchette and the cards: the room's backdrop, the

@@ -116,6 +116,11 @@ const Room kRooms[] = {
     // 画室 (304) with the figures read: the tangram's first figure won, killed once its second is saved;
     // relaunched into the second figure
     {"room304_resume", 304, {3640, 3641}, {{"room304_resumed", "<TangramGameId>1</TangramGameId>"}}},
+    // 机轮阁, entered before, no clue read: each puzzle's near misses and its clue missing, then each
+    // solved with its clue (the screen without its inscription), up to the exit
+    {"room306", 306, {3660}},
+    // 机轮阁 with every clue read: each puzzle skipped, the second skips and resets among them
+    {"room306_skips", 306, {3660, 3661, 3663, 1005, 3666, 3668}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

@@ -122,6 +122,14 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   addArchive(folder, pictures);
 }
 
+void PuzzleTestEnv::resolveTemplatePictures() {
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
+  loadSamplePictures("scene/cp2");
+}
+
 nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {
   for (const auto& [file, text] : sampleFiles("prefabs/scenes/cp2", ".prefab")) {
     if (file != name) continue;

@@ -56,6 +56,9 @@ class PuzzleTestEnv : public UiTestEnv {
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
   // resource layer as the archive the game loads them from (by number, or by a template's name).
   static void loadSamplePictures(const std::string& spriteDir);
+  // The pictures the sample's templates name ("scene/cp2/bead_1") resolved through the resource layer,
+  // as in the game, with the sample's folder "sprites/scene/cp2" entered; until the test ends.
+  static void resolveTemplatePictures();
   // One of the sample's puzzle templates (prefabs/scenes/cp2) as a document named `newName`, for a
   // test to break a copy and add it with addTemplate; null when there is no such template.
   static nlohmann::json sampleTemplate(const std::string& name, const std::string& newName);
