@@ -922,7 +922,6 @@ SOUNDS.update({
     "sound/cp2/Minigame-5-Gamelock1.mp3": lambda: tone([C4, G4], 0.4, 0.3),
     "sound/cp2/Minigame-5-Gamelock2.mp3": lambda: tone([G4, C5], 0.2, 0.3),
     "sound/cp2/Minigame-Rovolve_Bagua.mp3": lambda: tone([C5, E5, G5, C5 * 2], 1.0, 0.25, 1.5),
-    "sound/cp2/Minigame-Bead_light.mp3": lambda: tone([E5, G5, E5 * 2], 0.8, 0.25, 1.5),
     "sound/cp2/Minigame-Wuxing_stone.mp3": lambda: noise_burst(0.25, 0.2),
     "sound/cp2/Open_coffin.mp3": lambda: tone([C4, D4, C4 / 2], 1.2, 0.25, 1.2),
 })
