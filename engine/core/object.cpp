@@ -156,6 +156,10 @@ Quat GameObject::worldRotation() const {
   return parent_ ? parent_->worldRotation() * transform_.localRotation : transform_.localRotation;
 }
 
+void GameObject::setWorldRotation(Quat q) {
+  transform_.localRotation = parent_ ? inverse(parent_->worldRotation()) * q : q;
+}
+
 Vec3 GameObject::worldScale() const {
   return parent_ ? multiply(parent_->worldScale(), transform_.localScale) : transform_.localScale;
 }
