@@ -24,6 +24,7 @@
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/HuaiBiao.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -56,6 +57,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Lamp>("Lamp");
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
+  registry.add<HuaiBiao>("HuaiBiao");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

@@ -94,6 +94,10 @@ const Room kRooms[] = {
     {"room312", 312, {3720}, {{"room312_relaunch", ""}}},
     // 机关房 with every clue read: each puzzle skipped
     {"room312_skips", 312, {3720, 3721}},
+    // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
+    {"room302", 302, {3620}},
+    // 铁门前 with every clue found: each puzzle skipped
+    {"room302_skips", 302, {3620, 3621}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

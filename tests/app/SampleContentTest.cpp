@@ -34,6 +34,7 @@
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/HuaiBiao.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -235,6 +236,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kExchangeSound,
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
+                           HuaiBiao::kWinSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/EventCenter.h"
 #include "core/GameDataManager.h"
 #include "core/tables/JsonManager.h"
 #include "engine/core/input.h"
+#include "engine/platform/file_system.h"
+#include "engine/ui/assets.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
+#include "resources/ResourcesManager.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -48,6 +53,12 @@ PuzzleTestEnv::PuzzleTestEnv() {
   for (const auto& [name, document] : sampleFiles("prefabs/scenes/cp2", ".prefab"))
     templates.emplace_back("prefabs/scenes/cp2/" + name + ".prefab", document);
   addArchive("prefabs/scenes/cp2", templates);
+  // Pictures the templates name ("scene/cp2/seal_ring0") resolve through the resource layer, as in
+  // the game, so an image's alpha hit test sees its picture.
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
   resetPublisherSdk();
   world().createObject("GameSetting")->addComponent<GameSetting>()->appChannelType = GameSetting::ChannelType::Android;
   host = std::make_shared<FakeHostActivity>(FakeHostConfig{});
@@ -55,7 +66,10 @@ PuzzleTestEnv::PuzzleTestEnv() {
   GameDataManager::Instance()->loginType = LoginType::OshSDK;
 }
 
-PuzzleTestEnv::~PuzzleTestEnv() { resetPublisherSdk(); }
+PuzzleTestEnv::~PuzzleTestEnv() {
+  resetPublisherSdk();
+  engine::assets().setResolver<engine::Sprite>(nullptr);
+}
 
 void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows) {
   std::string scenes = R"([{"index":301,"path":"Room301","type":0,"parent":0,"desc":"密室"})";
@@ -123,6 +137,32 @@ void PuzzleTestEnv::swipe(const engine::GameObject& object, engine::Vec2 delta) 
   input.injectPointerMove(from + delta * 0.5f);
   tick();
   input.injectPointerUp(from + delta);
+  tick();
+}
+
+namespace {
+// The screen pixel `radius` canvas units from `pivot` in the direction of the angle z.
+engine::Vec2 onArc(engine::Vec3 pivot, float radius, float z) {
+  const float rad = z * 3.14159265f / 180;
+  const engine::Vec3 screen = engine::worldToScreenPoint(pivot + engine::Vec3{-std::sin(rad), std::cos(rad), 0} * radius);
+  return {screen.x, screen.y};
+}
+}  // namespace
+
+void PuzzleTestEnv::pressAndHold(engine::Vec3 pivot, float radius, float fromZ) {
+  world().system<engine::Input>().injectPointerDown(onArc(pivot, radius, fromZ));
+  tick();
+  for (int i = 0; i < 8; ++i) tick();
+}
+
+void PuzzleTestEnv::turn(engine::Vec3 pivot, float radius, float fromZ, float toZ, int steps) {
+  auto& input = world().system<engine::Input>();
+  pressAndHold(pivot, radius, fromZ);
+  for (int k = 1; k <= steps; ++k) {
+    input.injectPointerMove(onArc(pivot, radius, fromZ + (toZ - fromZ) * static_cast<float>(k) / static_cast<float>(steps)));
+    tick();
+  }
+  input.injectPointerUp(onArc(pivot, radius, toZ));
   tick();
 }
 
