@@ -25,6 +25,7 @@
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -58,6 +59,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/locks/
   registry.add<GameLock58>("GameLock58");
   registry.add<HuaiBiao>("HuaiBiao");
+  registry.add<SealPuzzle>("SealPuzzle");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

@@ -696,6 +696,14 @@ def dial_pointer():
     return cv
 
 
+def seal_eye():
+    """A red eye: the seal's marks keep their red when every picture is set to white."""
+    cv = Canvas(16, 16, (0, 0, 0, 0))
+    cv.circle(7.5, 7.5, 7, (200, 30, 30, 255))
+    cv.circle(7.5, 7.5, 3, (255, 200, 60, 255))
+    return cv
+
+
 def door_dial():
     """The iron door's dial: a disc with an indicator pointing up."""
     cv = Canvas(64, 64, (0, 0, 0, 0))
@@ -732,6 +740,8 @@ PICTURES["sprites/scene/cp2/seal_plate.png"] = lambda: background((60, 40, 38, 2
 for k, (outer, inner) in enumerate(((47.5, 35), (47.5, 30), (47.5, 20))):
     PICTURES["sprites/scene/cp2/seal_ring%d.png" % k] = (
         lambda outer=outer, inner=inner: seal_ring(outer, inner, (170, 150, 120, 255), (240, 230, 200, 255)))
+PICTURES["sprites/scene/cp2/seal_eye.png"] = lambda: seal_eye()
+PICTURES["sprites/scene/cp2/seal_old.png"] = lambda: iron_plaque("OLD SEAL", (200, 60, 50, 255), 64, 24)
 PICTURES["sprites/scene/cp2/seal_win.png"] = lambda: iron_plaque("WIN", (220, 80, 60, 255))
 PICTURES["sprites/scene/cp2/seal_nored.png"] = lambda: iron_plaque("NO RED", (150, 150, 150, 255))
 PICTURES["sprites/scene/cp2/seal_xian.png"] = lambda: iron_plaque("XIAN", (240, 220, 120, 255), 96, 12)

@@ -35,6 +35,7 @@
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -237,6 +238,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
                            HuaiBiao::kWinSound,
+                           SealPuzzle::kLoopSound,
+                           SealPuzzle::kWinSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -390,6 +393,8 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"Task", SealPuzzle::kRedEyeTask},
+    {"Task", SealPuzzle::kSealTask},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
