@@ -26,6 +26,7 @@
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/HuaiBiao.h"
 #include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -60,6 +61,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameLock58>("GameLock58");
   registry.add<HuaiBiao>("HuaiBiao");
   registry.add<SealPuzzle>("SealPuzzle");
+  registry.add<VaultTieDoor>("VaultTieDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

@@ -98,8 +98,9 @@ const Room kRooms[] = {
     {"room312_skips", 312, {3720, 3721}},
     // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
     {"room302", 302, {3620}, {}, nullptr, "Active_Skip_"},
-    // 铁门前 with every clue found (the seal seen once, the red eye found): each puzzle skipped
-    {"room302_skips", 302, {3620, 3621, 3623, 3076}, {}, nullptr, "Active_Skip_"},
+    // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription
+    // read): each puzzle skipped
+    {"room302_skips", 302, {3620, 3621, 3623, 3076, 3624}, {}, nullptr, "Active_Skip_"},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

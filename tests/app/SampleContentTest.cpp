@@ -36,6 +36,7 @@
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/HuaiBiao.h"
 #include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 
@@ -240,6 +241,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            HuaiBiao::kWinSound,
                            SealPuzzle::kLoopSound,
                            SealPuzzle::kWinSound,
+                           VaultTieDoor::kLightSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");

@@ -47,10 +47,7 @@ class Dial : public test::PuzzleTestEnv {
   }
   engine::GameObject* pointerOf(HuaiBiao* dial, size_t i) { return dial->pointerItemList.at(i).get(); }
   // Drags pointer i from where it stands to the world angle z.
-  void dragTo(HuaiBiao* dial, size_t i, float z) {
-    engine::GameObject* p = pointerOf(dial, i);
-    turn(p->worldPosition(), kArm, p->worldRotation().eulerZ(), z);
-  }
+  void dragTo(HuaiBiao* dial, size_t i, float z) { turnTo(*pointerOf(dial, i), kArm, z, 6); }
   Lines ending() {
     return puzzleLines({CustomType::Finish_Tasks, CustomType::Finish_MiniGame, CustomType::Save_Data, CustomType::Play_EffectSound,
                         CustomType::ShowAnimationMask, CustomType::InActive_Near_Scene, CustomType::Refresh_ReturnButton});

@@ -73,11 +73,7 @@ class Seal : public test::PuzzleTestEnv {
   engine::GameObject* ringOf(SealPuzzle* seal, size_t i) { return seal->puzzleList.at(i).go.get(); }
   float angleOf(SealPuzzle* seal, size_t i) { return seal->RingAngles().at(i); }
   // Drags ring i the short way from where it stands to the world angle z.
-  void dragTo(SealPuzzle* seal, size_t i, float z) {
-    const float from = angleOf(seal, i);
-    float by = std::fmod(z - from + 540.f, 360.f) - 180.f;
-    turn(ringOf(seal, i)->worldPosition(), kBand[i], from, from + by, 8);
-  }
+  void dragTo(SealPuzzle* seal, size_t i, float z) { turnTo(*ringOf(seal, i), kBand[i], z); }
   void solve(SealPuzzle* seal) {
     for (size_t i = 0; i < 3; ++i) dragTo(seal, i, 2);
   }

@@ -166,6 +166,12 @@ void PuzzleTestEnv::turn(engine::Vec3 pivot, float radius, float fromZ, float to
   tick();
 }
 
+void PuzzleTestEnv::turnTo(const engine::GameObject& dial, float radius, float toZ, int steps) {
+  const float from = dial.worldRotation().eulerZ();
+  const float by = std::fmod(toZ - from + 540.f, 360.f) - 180.f;
+  turn(dial.worldPosition(), radius, from, from + by, steps);
+}
+
 void PuzzleTestEnv::leave() {
   EventCenter::Emit(CustomType::InActive_Near_Scene);
   tick();

@@ -74,6 +74,8 @@ class PuzzleTestEnv : public UiTestEnv {
   // the direction of the angle `fromZ` (degrees about z: 0 up, counter-clockwise), held past a
   // RepeatButton's interval (eight frames), moved in `steps` frames along the arc to `toZ`, up there.
   void turn(engine::Vec3 pivot, float radius, float fromZ, float toZ, int steps = 6);
+  // `turn` of a dial about its own world position, from its world angle to `toZ` the short way.
+  void turnTo(const engine::GameObject& dial, float radius, float toZ, int steps = 8);
   // Only the press and the hold of `turn` (the pointer stays down at the start of the arc).
   void pressAndHold(engine::Vec3 pivot, float radius, float fromZ);
   // Leaves it as the return button does (InActive_Near_Scene) and runs one frame.
