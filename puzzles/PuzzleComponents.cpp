@@ -5,6 +5,7 @@
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
@@ -29,6 +30,9 @@
 #include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "puzzles/sequence/FuJiWenGua.h"
+#include "puzzles/sequence/Game_DrumPanel.h"
+#include "puzzles/sequence/Season.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -65,4 +69,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");
+  registry.add<DuZhuo>("DuZhuo");
+  // puzzles/sequence/
+  registry.add<Season>("Season");
+  registry.add<Game_DrumPanel>("Game_DrumPanel");
+  registry.add<FuJiWenGua>("FuJiWenGua");
 }

@@ -669,6 +669,58 @@ for clip, make in (
     SOUNDS["sound/cp2/%s.mp3" % clip] = make
 
 
+# ---------------------------------------------------------------------------- room 311 (钟鼓楼)
+# the season board, the bells and drums, the planchette and the cards: the room's backdrop, the
+# hints the seasons finish, the card faces and number plates the cards load by number, the sounds
+PICTURES["sprites/scene/cp2/tower.png"] = lambda: background((84, 62, 48, 255), (44, 32, 26, 255), "TOWER",
+                                                             floor((60, 44, 34, 255), 122))
+for n, c in ((114, (150, 180, 110, 255)), (117, (90, 150, 170, 255)), (123, (190, 130, 70, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
+
+def card_face(number, suit, colour):
+    """A card of the twenty-one deck: the back (suit 0) is a lattice; a face carries its suit letter."""
+    cv = Canvas(48, 68, (250, 246, 236, 255))
+    cv.rect(0, 0, 48, 2, colour)
+    cv.rect(0, 66, 48, 68, colour)
+    cv.rect(0, 0, 2, 68, colour)
+    cv.rect(46, 0, 48, 68, colour)
+    if suit == 0:
+        cv.rect(4, 4, 44, 64, colour)
+        for y in range(8, 62, 8):
+            cv.rect(6, y, 42, y + 2, (250, 246, 236, 255))
+    else:
+        cv.label("SHCD"[suit - 1], 18, 28, 4, colour)
+    cv.label(str(number), (48 - text_width(str(number), 1)) // 2, 61, 1, (90, 80, 70, 255))
+    return cv
+
+
+def number_plate(value, number):
+    cv = Canvas(24, 32, (0, 0, 0, 0))
+    cv.label(str(value), 6, 4, 4, (40, 30, 30, 255))
+    cv.label(str(number), (24 - text_width(str(number), 1)) // 2, 26, 1, (120, 100, 90, 255))
+    return cv
+
+
+# the cards' pictures: 23310 the back, 23311-23314 the four suits, 23321-23326 the numbers 1-6
+for suit, colour in enumerate(((120, 40, 40, 255), (40, 40, 40, 255), (190, 40, 40, 255), (40, 90, 60, 255),
+                               (190, 120, 30, 255))):
+    PICTURES["sprites/chapter1/screens/233/%d.png" % (23310 + suit)] = (lambda s=suit, c=colour: card_face(23310 + s, s, c))
+for value in range(1, 7):
+    PICTURES["sprites/chapter1/screens/233/%d.png" % (23320 + value)] = (lambda v=value: number_plate(v, 23320 + v))
+
+SOUNDS.update({
+    "sound/cp2/Minigame-Move_chess.mp3": lambda: tone([C5], 0.12, 0.3),
+    "sound/cp2/Minigame-Change_season.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
+    "sound/cp2/Bell.mp3": lambda: tone([A4 * 2, E5], 0.6, 0.3, 1.5),
+    "sound/cp2/Drum.mp3": lambda: tone([C4 / 2, C4 / 2], 0.3, 0.45, 6.0),
+    "sound/cp2/Blow_bell.mp3": lambda: tone([E5, G5, C5 * 2], 1.2, 0.3, 1.5),
+    "sound/cp2/Minigame-Huasha.mp3": lambda: noise_burst(0.4, 0.12),
+    "sound/cp2/Fujitable_shake.mp3": lambda: noise_burst(0.8, 0.2),
+    "sound/cp2/Minigame-Playing_card.mp3": lambda: noise_burst(0.1, 0.2),
+})
+
+
 # ---------------------------------------------------------------------------- room 302, the iron door
 # The column dial's pointers and its picture, the seal's plate, rings (transparent inside, so a press
 # there reaches the ring under), marks and outcome pictures, the iron door's dial, marks and digits;

@@ -2,6 +2,7 @@
 // UIManagerScenes.cpp).
 #include "ui/UIManager.h"
 
+#include "core/GameDataManager.h"
 #include "core/LayerHooks.h"
 #include "core/Utils.h"
 #include "core/tables/JsonManager.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/template.h"
 #include "resources/ResourcesManager.h"
 #include "ui/UIContent.h"
+#include "ui/views/LoadingTips.h"
 #include "ui/views/Tips.h"
 #include "ui/views/ViewRegistration.h"
 
@@ -181,6 +183,15 @@ void UIManager::InstallLayerHooks() {
       ShowTip(text);
     } catch (const std::exception& e) {
       engine::log::error("toast not shown (" + std::string(e.what()) + "): " + text);
+    }
+  };
+  LayerHooks::showTableError = [](const std::string& message) {
+    try {
+      OpenNormalPanel(LoadingTips::kViewName, UILayer::UIGuide,
+                      {LoadTipsViewType::TableReadError, 0, std::string(message)});
+    } catch (const std::exception& e) {
+      engine::log::error("notice not shown (" + std::string(e.what()) + "): " + message);
+      if (LayerHooks::showTip) LayerHooks::showTip(GameDataManager::kTablesFailed);
     }
   };
   InstallViewHooks();

@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/raycast.h"
 #include "engine/ui/rect.h"
+#include "engine/platform/quote.h"
 #include "engine/ui/registry.h"
 
 namespace engine {
@@ -73,7 +74,7 @@ void registerEngineUi(Registry& registry) {
   registry.addDump("ui", [](World& world, std::string_view path) -> std::string {
     if (path.empty()) return dumpUi(world);
     GameObject* o = world.find(path);
-    if (!o) throw std::runtime_error("no object at path '" + std::string(path) + "'");
+    if (!o) throw std::runtime_error("no object at path " + engine::quoted(path));
     return dumpUi(world, o);
   });
 }

@@ -5,7 +5,9 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/platform/file_system.h"
+#include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/registry.h"
 
@@ -62,7 +64,7 @@ struct NodeParser {
           t.localRotation = Quat::fromEuler({f[0], f[1], f[2]});
         }
       } else {
-        fail(path, "rect: unknown key '" + key + "'");
+        fail(path, "rect: unknown key '" + excerpt(key) + "'");
       }
     }
   }
@@ -100,7 +102,7 @@ struct NodeParser {
               if (!cv.is_object()) fail(path, "component '" + tc.type + "': fields: expected an object");
               tc.fields = cv;
             } else {
-              fail(path, "component '" + tc.type + "': unknown key '" + ck + "'");
+              fail(path, "component '" + excerpt(tc.type) + "': unknown key '" + excerpt(ck) + "'");
             }
           }
           n.components.push_back(std::move(tc));
@@ -109,7 +111,7 @@ struct NodeParser {
         if (!value.is_array()) fail(path, "children: expected a list");
         for (const Json& c : value) n.children.push_back(node(c, path));
       } else {
-        fail(path, "unknown key '" + key + "'");
+        fail(path, "unknown key '" + excerpt(key) + "'");
       }
     }
     return n;
@@ -340,7 +342,7 @@ std::shared_ptr<Template> Template::parse(std::string name, std::string_view jso
   try {
     document = Json::parse(jsonText.begin(), jsonText.end());
   } catch (const Json::exception& e) {
-    throw TemplateError("template '" + name + "': malformed JSON: " + e.what());
+    throw TemplateError("template '" + name + "': malformed JSON: " + jsonErrorText(e));
   }
   return fromJson(std::move(name), document);
 }

@@ -96,6 +96,11 @@ const Room kRooms[] = {
     {"room312", 312, {3720}, {{"room312_relaunch", ""}}},
     // 机关房 with every clue read: each puzzle skipped
     {"room312_skips", 312, {3720, 3721}},
+    // 钟鼓楼, entered before, no clue read: the drums and the board to spring (the room's show chain
+    // saves), quit; relaunched from that save: the dark drums, the board, the planchettes, the cards
+    {"room311", 311, {3710}, {{"room311_relaunch"}}},
+    // 钟鼓楼 with every clue found and seasons 4 and 2 unlocked: each puzzle skipped
+    {"room311_skips", 311, {3710, 3711, 3713, 3715, 3717}, {}, [](GameData& save) { save.seaons_list = {4, 2}; }},
     // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
     {"room302", 302, {3620}, {}, nullptr, "Active_Skip_"},
     // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription

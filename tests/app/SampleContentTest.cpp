@@ -23,6 +23,7 @@
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
@@ -39,6 +40,10 @@
 #include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "tests/app/GameProcess.h"
+#include "puzzles/sequence/FuJiWenGua.h"
+#include "puzzles/sequence/Game_DrumPanel.h"
+#include "puzzles/sequence/Season.h"
 
 namespace {
 
@@ -238,6 +243,14 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kExchangeSound,
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
+                           Season::kMoveSound,
+                           Season::kChangeSound,
+                           Game_DrumPanel::kBellSound,
+                           Game_DrumPanel::kDrumSound,
+                           Game_DrumPanel::kFinishSound,
+                           FuJiWenGua::kStrokeSound,
+                           FuJiWenGua::kShakeSound,
+                           DuZhuo::kCardSound,
                            HuaiBiao::kWinSound,
                            SealPuzzle::kLoopSound,
                            SealPuzzle::kWinSound,
@@ -267,6 +280,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
       {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+      {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
+      {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -428,7 +443,27 @@ bool cameraRow(const std::string& table, int id) {
   return table == "Task" && id == GameCameraRules::kCancelledTask;
 }
 
+// Room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and
+// story, the planchettes' tasks, stories and dream scene, the cards' stories and verdict texts.
+bool bellTowerRow(const std::string& table, int id) {
+  auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+  const FuJiState fuji[] = {FuJiState::Dream, FuJiState::Ghost};
+  auto fujiUses = [&](int (*of)(FuJiState)) { return std::any_of(std::begin(fuji), std::end(fuji), [&](FuJiState v) { return of(v) == id; }); };
+  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask || id == Game_DrumPanel::kDarkTask ||
+                          fujiUses(&FuJiRules::EnablingTask)))
+    return true;
+  if (table == "Tip" && in(SeasonRules::hintIds)) return true;
+  if (table == "SI-Function" && (id == Game_DrumPanel::kStoryFunction || fujiUses(&FuJiRules::StoryFunction) ||
+                                  id == DuZhuo::kWinStory || id == DuZhuo::kFinishStory))
+    return true;
+  if (table == "Scene" && id == FuJiRules::kDreamScene) return true;
+  if (table == "language" && (id == TwentyOneRules::kBustText || id == TwentyOneRules::kLowerText || id == TwentyOneRules::kTieText))
+    return true;
+  return false;
+}
+
 bool chapterThreeRow(const std::string& table, int id) {
+  if (bellTowerRow(table, id)) return true;
   if (cameraRow(table, id)) return true;
   if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function")
@@ -458,6 +493,27 @@ TEST_F(SampleContent, TheSamplesOwnIdsStayClearOfTheIdsThePuzzlesUse) {
   EXPECT_TRUE(reserved("SI-Function", 1003));
   EXPECT_TRUE(reserved("Task", 2137));
   EXPECT_FALSE(reserved("Task", 7003));
+}
+
+// In the network mode an archive reaches the player only through a pack ("init" at every login,
+// "cp<k>" for chapter k+1): every archive of the packed sample's list is in exactly one pack, and
+// every archive a pack names is on the list.
+TEST_F(SampleContent, EveryPackedArchiveIsInExactlyOnePack) {
+  const json list = readJson(test::sampleContent() / "archiveList.json");
+  const json packs = readJson(test::sampleContent() / "abPackages.json");
+  ASSERT_TRUE(list.is_object()) << "the sample is not packed: " << test::sampleContent();
+  ASSERT_TRUE(packs.is_object());
+  std::map<std::string, std::vector<std::string>> packsOf;
+  for (const auto& [archive, info] : list.items()) packsOf[archive];
+  for (const auto& [pack, archives] : packs.items()) {
+    for (const json& a : archives) {
+      const std::string archive = a.get<std::string>();
+      EXPECT_TRUE(list.contains(archive)) << "pack " << pack << " names " << archive << ", which is not on the list";
+      packsOf[archive].push_back(pack);
+    }
+  }
+  for (const auto& [archive, in] : packsOf)
+    EXPECT_EQ(in.size(), 1u) << archive << " is in the packs [" << testing::PrintToString(in) << "]";
 }
 
 }  // namespace

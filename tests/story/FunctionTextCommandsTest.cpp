@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameDataManager.h"
+#include "core/LayerHooks.h"
 #include "engine/platform/log.h"
 #include "story/guides/GuideManager.h"
 #include "tests/story/ChainFixture.h"
@@ -108,6 +109,26 @@ TEST_F(TextCommands, TipShowsTheChineseTextAndAMissingRowShowsNothing) {
   EXPECT_EQ(toasts[1].text, "");
   EXPECT_TRUE(log.contains("404", engine::LogLevel::Error));
   EXPECT_EQ(trace.count(CustomType::Save_Data), 0u);
+}
+
+// A table met first by a chain that does not read (a damaged language table): the chain ends, and
+// the player sees the notice with the file, row and key instead of nothing.
+TEST_F(TextCommands, ATableThatFailsOnFirstUseInAChainShowsTheTableNotice) {
+  table("SI-Function", R"([{"index":1,"function":103,"para1":"1"}])");
+  table("language", R"([{"index":1,"cn":"甲"},{"index":2,"cn":{}}])");
+  loadTables();
+  GameDataManager* manager = GameDataManager::Instance();
+  std::vector<std::string> notices;
+  LayerHooks::showTableError = [&](const std::string& message) { notices.push_back(message); };
+  engine::LogCapture log;
+  start(1);
+  ASSERT_TRUE(runChains());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("LanguageTable (language.json): row 2, key \"cn\": "), std::string::npos) << notices[0];
+  EXPECT_TRUE(log.contains(std::string("游戏数据加载失败: ") + notices[0], engine::LogLevel::Error));
+  EXPECT_TRUE(log.contains("方法链中断", engine::LogLevel::Error));
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_TRUE(manager->TableNoticeShown());
 }
 
 TEST_F(TextCommands, MonologueTimeGrowsWithTheTextLength) {

@@ -98,10 +98,14 @@ engine::Routine LoginView::LoadRes() {
   ResourcesManager* resources = ResourcesManager::Instance();
   resources->LoadRes();
   CheckAppVerUpdate();
-  co_await engine::wait::until([] {
+  for (;;) {
     ResourcesManager* m = ResourcesManager::Existing();
-    return m && m->_setAllRes;
-  });
+    if (m && m->_setAllRes) break;
+    // Stopped on a failure: the retry goes on from the step that failed (the label keeps the
+    // failure's text); until then the player would have no way on.
+    if (m && m->LoginLoadStopped() && !retryLogin_ && !IsShown(btnRetry)) SetShown(btnRetry, true);
+    co_await engine::wait::frame();
+  }
   SetShown(loadingSlider, false);
   showLabel(false);
   if (ResourcesManager* m = ResourcesManager::Existing()) m->loadRemoteABStep = LoadRemoteABStep::LoadFinish;

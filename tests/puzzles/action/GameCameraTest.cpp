@@ -110,7 +110,7 @@ constexpr int kBoard = 31202;
 const char* const kRow =
     R"([{"index":31202,"skip":1,"reset":1,"autoReset":1,"needTask":"","finishTask":"1031","finishTip":"","take":"","give":""}])";
 
-class Board : public test::PuzzleTestEnv {
+class TiltingBoard : public test::PuzzleTestEnv {
  protected:
   GameCamera* open(const std::string& templateName = "GameCamera") {
     openRoom({{kBoard, templateName}}, kRow);
@@ -153,7 +153,7 @@ class Board : public test::PuzzleTestEnv {
   }
 };
 
-TEST_F(Board, TheSkipTurnsTheBoardAndDropsTheYellowBallIntoItsGoalThenTheEndingRunsAsASkip) {
+TEST_F(TiltingBoard, TheSkipTurnsTheBoardAndDropsTheYellowBallIntoItsGoalThenTheEndingRunsAsASkip) {
   finish({1017, 1028});
   GameCamera* board = open();
   ASSERT_NE(board, nullptr);
@@ -197,15 +197,15 @@ TEST_F(Board, TheSkipTurnsTheBoardAndDropsTheYellowBallIntoItsGoalThenTheEndingR
   EXPECT_FALSE(board->gameIsSkip);
 }
 
-TEST_F(Board, TheRedFilmsSkipRollsTheRedBallIntoItsGoal) {
+TEST_F(TiltingBoard, TheRedFilmsSkipRollsTheRedBallIntoItsGoal) {
   expectSkipFinishes({1014, 1027}, "Game_CameraRed", "Finish_Tasks [1015,1023,1030]");
 }
 
-TEST_F(Board, TheBlackFilmsSkipRollsTheBlackBallIntoItsGoal) {
+TEST_F(TiltingBoard, TheBlackFilmsSkipRollsTheBlackBallIntoItsGoal) {
   expectSkipFinishes({1020, 1029}, "Game_CameraBlack", "Finish_Tasks [1021,1023,1032]");
 }
 
-TEST_F(Board, TurningTheBoardAndARingRollsTheYellowBallHomePastTheBlackOnesToast) {
+TEST_F(TiltingBoard, TurningTheBoardAndARingRollsTheYellowBallHomePastTheBlackOnesToast) {
   finish({1017, 1028});
   GameCamera* board = open();
   tapRing(board, 0);  // the white ball's closed ring, with the spinner beside it
@@ -224,7 +224,7 @@ TEST_F(Board, TurningTheBoardAndARingRollsTheYellowBallHomePastTheBlackOnesToast
   EXPECT_TRUE(SaveManager::currentData.IsTaskFinished(1031));
 }
 
-TEST_F(Board, ABallInItsGoalWithAnotherFilmOrNoClueToastsAndOthersDoNothing) {
+TEST_F(TiltingBoard, ABallInItsGoalWithAnotherFilmOrNoClueToastsAndOthersDoNothing) {
   struct Case {
     std::vector<int> finished;
     const char* goal;
@@ -261,7 +261,7 @@ TEST_F(Board, ABallInItsGoalWithAnotherFilmOrNoClueToastsAndOthersDoNothing) {
   }
 }
 
-TEST_F(Board, AWonBirdsButtonFinishesItsTasksAgainOnceAndOnlyForItsFilm) {
+TEST_F(TiltingBoard, AWonBirdsButtonFinishesItsTasksAgainOnceAndOnlyForItsFilm) {
   finish({1017, 1028, 1018, 1023, 1031});
   GameCamera* board = open();
   EXPECT_FALSE(board->yellowBall->activeSelf());
@@ -289,7 +289,7 @@ TEST_F(Board, AWonBirdsButtonFinishesItsTasksAgainOnceAndOnlyForItsFilm) {
   EXPECT_EQ(recorder.count(CustomType::Finish_Tasks), 0u);
 }
 
-TEST_F(Board, WithEveryBirdWonTheSkipAndResetButtonsHideAndASkipForAWonBirdRunsItsButton) {
+TEST_F(TiltingBoard, WithEveryBirdWonTheSkipAndResetButtonsHideAndASkipForAWonBirdRunsItsButton) {
   finish({1017, 1028, 1030, 1031, 1032});
   openRoom({{kBoard, "GameCamera"}}, kRow);
   GameCamera* board = enter<GameCamera>(kBoard);
@@ -304,7 +304,7 @@ TEST_F(Board, WithEveryBirdWonTheSkipAndResetButtonsHideAndASkipForAWonBirdRunsI
             (Lines{"analytics ndo_startminigame Game_CameraYellow", "Finish_Tasks [1018,1023,1031]"}));
 }
 
-TEST_F(Board, TurnsGoOneAtATimeLinkedRingsTurnTogetherAndTheFallSoundWaitsForTheTurn) {
+TEST_F(TiltingBoard, TurnsGoOneAtATimeLinkedRingsTurnTogetherAndTheFallSoundWaitsForTheTurn) {
   GameCamera* board = open();
   tapOn(*board->btnRotate->gameObject());
   EXPECT_TRUE(board->bRotate);
@@ -345,7 +345,7 @@ TEST_F(Board, TurnsGoOneAtATimeLinkedRingsTurnTogetherAndTheFallSoundWaitsForThe
   }
 }
 
-TEST_F(Board, AResetLevelsTheBoardAndPutsTheBallsBackButDuringATurnOnlyClearsTheFlags) {
+TEST_F(TiltingBoard, AResetLevelsTheBoardAndPutsTheBallsBackButDuringATurnOnlyClearsTheFlags) {
   GameCamera* board = open();
   tapOn(*board->btnRotate->gameObject());
   runFor(0.2);
@@ -370,7 +370,7 @@ TEST_F(Board, AResetLevelsTheBoardAndPutsTheBallsBackButDuringATurnOnlyClearsThe
   }
 }
 
-TEST_F(Board, ABrokenTemplateIsNamedAndTheBoardIgnoresEveryPress) {
+TEST_F(TiltingBoard, ABrokenTemplateIsNamedAndTheBoardIgnoresEveryPress) {
   nlohmann::json tree = sampleTemplate("GameCamera");
   tree["name"] = "EightRings";
   for (auto& c : tree["components"])

@@ -23,6 +23,7 @@ void resetGameState() {
   Utils::SetLogType(LogType::All);
   SaveManager::currentData = GameData();
   SaveManager::settingData = SettingData();
+  SaveManager::ResetWriteState();
 }
 
 void resetPublisherSdk() {

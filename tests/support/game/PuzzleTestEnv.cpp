@@ -78,7 +78,15 @@ void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std:
               "\",\"type\":2,\"parent\":301}";
   table("Scene", scenes + "]");
   table("MiniGame", miniGameRows);
-  table("language", R"([{"index":29949,"cn":"还缺少线索"}])");
+  // The clue-missing text joins the rows the test set (its rows first, so a row 29949 of its own wins).
+  const std::string clueMissing = R"({"index":29949,"cn":"还缺少线索"})";
+  const std::string* language = texts.get("language");
+  const size_t end = language ? language->rfind(']') : std::string::npos;
+  if (end == std::string::npos || language->find('{') == std::string::npos) {
+    table("language", "[" + clueMissing + "]");
+  } else {
+    table("language", language->substr(0, end) + "," + clueMissing + "]");
+  }
   loadTables();
   root = makeInterfaceRoot();
   StartStoryServices();
