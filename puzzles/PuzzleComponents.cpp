@@ -8,6 +8,11 @@
 #include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
+#include "puzzles/arrangement/Puzzle.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/arrangement/TangramItemOnClick.h"
+#include "puzzles/locks/GameColor.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/frames/Gorogoa.h"
@@ -24,10 +29,16 @@
 #include "puzzles/action/PowerHandle.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/GameMailBox.h"
 #include "puzzles/locks/HuaiBiao.h"
 #include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultDoor.h"
 #include "puzzles/locks/VaultTieDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/sequence/FuJiWenGua.h"
@@ -46,6 +57,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameWallItem>("GameWallItem");
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
+  registry.add<Puzzle>("Puzzle");
+  registry.add<Tangram>("Tangram");
+  registry.add<TangramItemOnClick>("TangramItemOnClick");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");
@@ -62,7 +76,15 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<YinHunDeng>("YinHunDeng");
   registry.add<Lamp>("Lamp");
   // puzzles/locks/
+  registry.add<GameColor>("GameColor");
+  registry.add<GameColorN>("GameColorN");
   registry.add<GameLock58>("GameLock58");
+  registry.add<XiLouMengSuo>("XiLouMengSuo");
+  registry.add<BirdcageLock>("BirdcageLock");
+  registry.add<GameMailBox>("GameMailBox");
+  registry.add<GameBoxChapter4>("GameBoxChapter4");
+  registry.add<Flowerpot>("Flowerpot");
+  registry.add<VaultDoor>("VaultDoor");
   registry.add<HuaiBiao>("HuaiBiao");
   registry.add<SealPuzzle>("SealPuzzle");
   registry.add<VaultTieDoor>("VaultTieDoor");

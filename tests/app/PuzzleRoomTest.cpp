@@ -101,6 +101,23 @@ const Room kRooms[] = {
     {"room311", 311, {3710}, {{"room311_relaunch"}}},
     // 钟鼓楼 with every clue found and seasons 4 and 2 unlocked: each puzzle skipped
     {"room311_skips", 311, {3710, 3711, 3713, 3715, 3717}, {}, [](GameData& save) { save.seaons_list = {4, 2}; }},
+    // 库房, entered before, nothing read: each puzzle's near misses; the copper lock and the vault
+    // door without their clues, then every puzzle solved, up to the exit
+    {"room305", 305, {3650}},
+    // 库房 with the ledger and the note read: each puzzle skipped
+    {"room305_skips", 305, {3650, 3651, 3652}},
+    // 库房 from the birdcage on, nothing read: the birdcage and the mailbox without their clues
+    {"room305_from_birdcage", 305, {3650, 3653, 3654}},
+    // 库房 from the box on, nothing read: the box and the flowerpot without their clues
+    {"room305_from_box", 305, {3650, 3653, 3654, 3655, 3656}},
+    // 画室 (304), entered before, no clue read: each puzzle's near misses and clue-missing attempt, then
+    // each solved with its clue
+    {"room304", 304, {3640}},
+    // 画室 (304) with every clue read: each puzzle skipped
+    {"room304_skips", 304, {3640, 3641, 3643, 3645}},
+    // 画室 (304) with the figures read: the tangram's first figure won, killed once its second is saved;
+    // relaunched into the second figure
+    {"room304_resume", 304, {3640, 3641}, {{"room304_resumed", "<TangramGameId>1</TangramGameId>"}}},
     // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
     {"room302", 302, {3620}, {}, nullptr, "Active_Skip_"},
     // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription

@@ -34,10 +34,20 @@
 #include "puzzles/action/HoodleShoot.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/arrangement/Puzzle.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/common/ColorWheels.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
+#include "puzzles/locks/GameMailBox.h"
 #include "puzzles/locks/HuaiBiao.h"
 #include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultDoor.h"
 #include "puzzles/locks/VaultTieDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "tests/app/GameProcess.h"
@@ -251,6 +261,20 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            FuJiWenGua::kStrokeSound,
                            FuJiWenGua::kShakeSound,
                            DuZhuo::kCardSound,
+                           XiLouMengSuo::kStepSound,
+                           XiLouMengSuo::kLightSound,
+                           VaultDoor::kStepSound,
+                           BirdcageLock::kStepSound,
+                           BirdcageLock::kOpenSound,
+                           GameMailBox::kRollSound,
+                           GameMailBox::kOpenSound,
+                           GameBoxChapter4::kPressSound,
+                           GameBoxChapter4::kOpenSound,
+                           Flowerpot::kTapSound,
+                           Tangram::kSnapSound,
+                           Tangram::kApplause,
+                           Puzzle::kFlipSound,
+                           GameColorN::kTurnSound,
                            HuaiBiao::kWinSound,
                            SealPuzzle::kLoopSound,
                            SealPuzzle::kWinSound,
@@ -282,6 +306,14 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
       {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
       {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
+      {VaultDoor::spriteDir, VaultDoor::kOuterFirst, VaultDoorRules::kGlyphs},
+      {VaultDoor::spriteDir, VaultDoor::kMiddleFirst, VaultDoorRules::kGlyphs},
+      {BirdcageLock::spriteDir, BirdcageLock::kFirstPicture, BirdcageLockRules::kValues},
+      {GameMailBox::spriteDir, GameMailBox::kFirstPicture, GameMailBox::kPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
+      {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -410,6 +442,8 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"SI-Function", Flowerpot::kStoryFunction},
+    {"SI-Function", GameColorN::kStoryFunction},
     {"Task", SealPuzzle::kRedEyeTask},
     {"Task", SealPuzzle::kSealTask},
 };

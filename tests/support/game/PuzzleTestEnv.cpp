@@ -15,6 +15,8 @@
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
+#include "puzzles/common/PuzzleGame.h"
+#include "puzzles/common/PuzzlePictures.h"
 #include "resources/ResourcesManager.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
@@ -53,22 +55,22 @@ PuzzleTestEnv::PuzzleTestEnv() {
   for (const auto& [name, document] : sampleFiles("prefabs/scenes/cp2", ".prefab"))
     templates.emplace_back("prefabs/scenes/cp2/" + name + ".prefab", document);
   addArchive("prefabs/scenes/cp2", templates);
-  // Pictures the templates name ("scene/cp2/seal_ring0") resolve through the resource layer, as in
-  // the game, so an image's alpha hit test sees its picture.
-  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
-    ResourcesManager* m = ResourcesManager::Existing();
-    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
-  });
   resetPublisherSdk();
   world().createObject("GameSetting")->addComponent<GameSetting>()->appChannelType = GameSetting::ChannelType::Android;
   host = std::make_shared<FakeHostActivity>(FakeHostConfig{});
   HostActivity::SetCurrent(host);
   GameDataManager::Instance()->loginType = LoginType::OshSDK;
+  // Pictures a template names ("puzzles/circle/face1") resolve through the resource layer, as in the
+  // game: those of a folder entered with loadSamplePictures are found, others stay empty.
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
 }
 
 PuzzleTestEnv::~PuzzleTestEnv() {
-  resetPublisherSdk();
   engine::assets().setResolver<engine::Sprite>(nullptr);
+  resetPublisherSdk();
 }
 
 void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows) {
@@ -207,6 +209,34 @@ void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double 
   EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
   EXPECT_TRUE(recorder.analytics().empty());
+}
+
+void PuzzleTestEnv::expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds) {
+  for (const BrokenTemplate& c : cases) {
+    SCOPED_TRACE(c.fault);
+    recorder.clear();
+    enterPuzzle(c.sceneId);
+    engine::GameObject* panel = puzzlePanel(c.sceneId);
+    ASSERT_NE(panel, nullptr);
+    const PuzzleGame* puzzle = panel->getComponent<PuzzleGame>();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_TRUE(recorder.logged(c.fault + "; the puzzle ignores input"));
+    EXPECT_TRUE(puzzle->inert());
+    engine::GameObject* tapped = panel->find(c.tapped);
+    ASSERT_NE(tapped, nullptr) << c.tapped;
+    expectIgnoresInput(*tapped, seconds);
+    leave();
+  }
+}
+
+void PuzzleTestEnv::expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number) {
+  ASSERT_NE(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << "the folder is not loaded to begin with";
+  engine::GameObject* panel = puzzlePanel(sceneId);
+  ASSERT_NE(panel, nullptr);
+  leave();
+  panel->destroy();
+  tick();
+  EXPECT_EQ(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << spriteDir << " is still loaded";
 }
 
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {

@@ -56,7 +56,7 @@ class PuzzleTestEnv : public UiTestEnv {
   // The sample's template of cp2 by name, parsed, for a test to break it and add it under a new name.
   static nlohmann::json sampleTemplate(const std::string& name);
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
-  // resource layer as the archive the game loads them from.
+  // resource layer as the archive the game loads them from (by number, or by a template's name).
   static void loadSamplePictures(const std::string& spriteDir);
   // One of the sample's puzzle templates (prefabs/scenes/cp2) as a document named `newName`, for a
   // test to break a copy and add it with addTemplate; null when there is no such template.
@@ -92,6 +92,19 @@ class PuzzleTestEnv : public UiTestEnv {
   // An inert puzzle: a tap on `tapped`, a skip and `seconds` of play give no sound, no finish and no
   // analytics.
   void expectIgnoresInput(const engine::GameObject& tapped, double seconds);
+  // A puzzle whose template is broken: its scene (opened by openRoom with the broken template), the
+  // fault it logs (without "; the puzzle ignores input") and a path below its panel to tap.
+  struct BrokenTemplate {
+    int sceneId;
+    std::string fault;
+    std::string tapped;
+  };
+  // Opens each in turn: the fault is logged, the puzzle is inert and ignores input (as
+  // expectIgnoresInput), then it is left.
+  void expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds);
+  // Leaves the puzzle and destroys its panel: picture `number` of `spriteDir`, found before, is gone
+  // with it (the puzzle unloaded its folder).
+  void expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number);
 
   UIContent* root = nullptr;
   engine::GameObject* room = nullptr;
