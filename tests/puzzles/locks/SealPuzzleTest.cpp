@@ -326,30 +326,35 @@ TEST_F(Seal, ARowWithoutTheSealsTaskIsLogged) {
   EXPECT_TRUE(recorder.logged("MiniGame 30202 finishTask \"3620\" lacks 3077: the skip button stays offered after the seal is solved"));
 }
 
-// The seal's sample template with one part taken out, and the line its check logs.
+// The seal's sample template with one change, and the line its check logs.
 struct BrokenPart {
-  const char* path;
+  const char* what;
+  void (*edit)(nlohmann::json& doc);
   const char* logged;
 };
+
+nlohmann::json& childNamed(nlohmann::json& node, const std::string& name) {
+  for (nlohmann::json& child : node["children"])
+    if (child["name"] == name) return child;
+  throw std::runtime_error("no child " + name);
+}
+
+void dropChild(nlohmann::json& node, const std::string& name) {
+  nlohmann::json& children = node["children"];
+  for (auto it = children.begin(); it != children.end(); ++it)
+    if ((*it)["name"] == name) {
+      children.erase(it);
+      return;
+    }
+  throw std::runtime_error("no child " + name);
+}
 
 class BrokenSeal : public Seal, public testing::WithParamInterface<BrokenPart> {};
 
 TEST_P(BrokenSeal, IsNamedAndTheSealIgnoresEveryPress) {
   nlohmann::json doc = sampleTemplate("SealPuzzle", "BrokenSeal");
   ASSERT_FALSE(doc.is_null());
-  nlohmann::json* parent = &doc;
-  std::string path = GetParam().path;
-  for (size_t slash; (slash = path.find('/')) != std::string::npos; path = path.substr(slash + 1))
-    for (nlohmann::json& child : (*parent)["children"])
-      if (child["name"] == path.substr(0, slash)) parent = &child;
-  nlohmann::json& children = (*parent)["children"];
-  const size_t before = children.size();
-  for (auto it = children.begin(); it != children.end(); ++it)
-    if ((*it)["name"] == path) {
-      children.erase(it);
-      break;
-    }
-  ASSERT_EQ(children.size(), before - 1) << "the part is in the sample template";
+  GetParam().edit(doc);
   addTemplate("BrokenSeal", doc.dump());
   installTemplates();
   SaveManager::currentData.FinishTask(SealPuzzle::kRedEyeTask);
@@ -364,11 +369,24 @@ TEST_P(BrokenSeal, IsNamedAndTheSealIgnoresEveryPress) {
   EXPECT_EQ(recorder.count(CustomType::Active_Skip_True), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, BrokenSeal,
-                         testing::Values(BrokenPart{"win", "\"win\": no such object"},
-                                         BrokenPart{"noRed", "\"noRed\": no such object"},
-                                         BrokenPart{"xian", "\"xian\": no such object"},
-                                         BrokenPart{"quan/ring1/eye", "ring 1: no red-eye mark (child 0)"},
-                                         BrokenPart{"-1/-1", "\"-1/-1\": no such object"}));
+INSTANTIATE_TEST_SUITE_P(
+    Templates, BrokenSeal,
+    testing::Values(
+        BrokenPart{"no win", [](nlohmann::json& d) { dropChild(d, "win"); }, "\"win\": no such object"},
+        BrokenPart{"no noRed", [](nlohmann::json& d) { dropChild(d, "noRed"); }, "\"noRed\": no such object"},
+        BrokenPart{"win without its fade", [](nlohmann::json& d) { childNamed(d, "win")["components"].erase(2); },
+                   "\"win\" (BrokenSeal/win): no TranSparency component"},
+        BrokenPart{"no xian", [](nlohmann::json& d) { dropChild(d, "xian"); }, "\"xian\": no such object"},
+        BrokenPart{"a ring without its mark", [](nlohmann::json& d) { dropChild(childNamed(childNamed(d, "quan"), "ring1"), "eye"); },
+                   "ring 1: no red-eye mark (child 0)"},
+        BrokenPart{"a ring without its button",
+                   [](nlohmann::json& d) { childNamed(childNamed(d, "quan"), "ring2")["components"].erase(1); },
+                   "ring 2 (BrokenSeal/quan/ring2): no RepeatButton component"},
+        BrokenPart{"no old seal", [](nlohmann::json& d) { dropChild(childNamed(d, "-1"), "-1"); }, "\"-1/-1\": no such object"}),
+    [](const testing::TestParamInfo<BrokenPart>& info) {
+      std::string name;
+      for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 }  // namespace
