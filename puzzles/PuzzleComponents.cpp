@@ -36,7 +36,10 @@
 #include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
 #include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/locks/GameDesk.h"
 #include "puzzles/locks/GameLock56.h"
@@ -95,6 +98,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GoldenToad>("GoldenToad");
   registry.add<ScreenPuzzle>("ScreenPuzzle");
   registry.add<GameDesk>("GameDesk");
+  registry.add<HuaiBiao>("HuaiBiao");
+  registry.add<SealPuzzle>("SealPuzzle");
+  registry.add<VaultTieDoor>("VaultTieDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

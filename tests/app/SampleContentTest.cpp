@@ -43,7 +43,10 @@
 #include "puzzles/locks/Flowerpot.h"
 #include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
 #include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -288,6 +291,10 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            GameLockChapter52::kSwapSound,
                            GameLockChapter52::kTurnSound,
                            GameLockChapter52::kLightSound,
+                           HuaiBiao::kWinSound,
+                           SealPuzzle::kLoopSound,
+                           SealPuzzle::kWinSound,
+                           VaultTieDoor::kLightSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -459,6 +466,8 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"SI-Function", GameDesk::kStoryFunction},
     {"Task", NewStarPeak::kNewGameTask},
     {"SI-Function", GameLockChapter52::kStoryFunction},
+    {"Task", SealPuzzle::kRedEyeTask},
+    {"Task", SealPuzzle::kSealTask},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
