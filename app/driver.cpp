@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "core/EventCenter.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/platform/quote.h"
 
 namespace app {
 
@@ -103,10 +105,17 @@ engine::Result<std::vector<Command>> parseScript(std::string_view text) {
     if (name == "frames") {
       c.kind = Command::Kind::Frames;
       if (args.size() != 1 || !parseInt(args[0], c.count)) return fail("usage: frames N (N >= 0)");
+    } else if (name == "wait" && !args.empty() && args[0] == "until") {
+      c.kind = Command::Kind::WaitUntil;
+      c.seconds = Driver::kWaitUntilLimitSeconds;
+      if (args.size() < 2 || args.size() > 3 || args[1].empty() ||
+          (args.size() == 3 && (!parseFloat(args[2], c.seconds) || c.seconds <= 0)))
+        return fail("usage: wait until PATH [SECONDS] (SECONDS > 0)");
+      c.a = args[1];
     } else if (name == "wait") {
       c.kind = Command::Kind::Wait;
       if (args.size() != 1 || !parseFloat(args[0], c.seconds) || c.seconds < 0)
-        return fail("usage: wait SECONDS (SECONDS >= 0)");
+        return fail("usage: wait SECONDS (SECONDS >= 0) | wait until PATH [SECONDS]");
     } else if (name == "tap") {
       c.kind = Command::Kind::Tap;
       auto path = restArgument(rest);
@@ -152,7 +161,7 @@ engine::Result<std::vector<Command>> parseScript(std::string_view text) {
       c.kind = Command::Kind::Quit;
       if (!args.empty()) return fail("quit takes no arguments");
     } else {
-      return fail("unknown command '" + name + "'");
+      return fail("unknown command " + engine::quoted(name));
     }
     out.push_back(std::move(c));
     if (end == text.size()) break;
@@ -161,7 +170,9 @@ engine::Result<std::vector<Command>> parseScript(std::string_view text) {
 }
 
 Driver::Driver(engine::World& world, const engine::Registry& registry, std::ostream& out)
-    : world_(world), registry_(registry), out_(out) {}
+    : world_(world), registry_(registry), out_(out), realClock_([] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      }) {}
 
 bool Driver::fail(const Command& c, const std::string& message) {
   error_ = "line " + std::to_string(c.line) + ": " + message;
@@ -179,16 +190,16 @@ void Driver::frames(int n) {
 std::optional<engine::Vec2> Driver::centreOf(const Command& c, const std::string& path) {
   engine::GameObject* o = world_.find(path);
   if (!o) {
-    fail(c, "no object at path '" + path + "'");
+    fail(c, "no object at path " + engine::quoted(path));
     return std::nullopt;
   }
   if (!o->activeInHierarchy()) {
-    fail(c, "object '" + path + "' is not active");
+    fail(c, "object " + engine::quoted(path) + " is not active");
     return std::nullopt;
   }
   auto rect = world_.system<engine::Input>().screenRect(*o);
   if (!rect) {
-    fail(c, "object '" + path + "' has no screen rect");
+    fail(c, "object " + engine::quoted(path) + " has no screen rect");
     return std::nullopt;
   }
   return engine::Vec2{rect->x + rect->w / 2, rect->y + rect->h / 2};
@@ -203,6 +214,18 @@ bool Driver::execute(const Command& c) {
       float fps = 1.0f / world_.time().frameDelta();
       frames(static_cast<int>(std::lround(c.seconds * fps)));
       return true;
+    }
+    case K::WaitUntil: {
+      const double until = realClock_() + c.seconds;
+      for (;;) {
+        const engine::GameObject* o = world_.find(c.a);
+        if (o && o->activeInHierarchy()) return true;
+        if (quit_) return fail(c, "wait until: the game ended before " + engine::quoted(c.a) + " was active");
+        if (realClock_() >= until)
+          return fail(c, "wait until: " + engine::quoted(c.a) + " was not active within " +
+                             std::to_string(static_cast<int>(std::ceil(c.seconds))) + " s");
+        frames(1);
+      }
     }
     case K::Tap: {
       auto at = centreOf(c, c.a);
@@ -238,7 +261,7 @@ bool Driver::execute(const Command& c) {
       return true;
     case K::Dump: {
       const auto* provider = registry_.findDump(c.a);
-      if (!provider) return fail(c, "no dump named '" + c.a + "'");
+      if (!provider) return fail(c, "no dump named " + engine::quoted(c.a));
       try {
         std::string text = (*provider)(world_, c.b);
         out_ << text;
@@ -253,7 +276,7 @@ bool Driver::execute(const Command& c) {
       const auto& shot = shot_ ? shot_ : registry_.screenshot();
       if (!shot) return fail(c, "screenshot needs a render backend, and this run has none");
       engine::Status s = shot(world_, c.a);
-      if (!s) return fail(c, "screenshot " + c.a + ": " + s.error());
+      if (!s) return fail(c, "screenshot " + engine::quoted(c.a) + ": " + s.error());
       return true;
     }
     case K::Emit:

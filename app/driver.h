@@ -4,6 +4,10 @@
 //
 //   frames N              run N frames
 //   wait SECONDS          run round(SECONDS x fps) frames (also while the time scale is 0)
+//   wait until PATH [SECONDS]
+//                         run frames until the object is active, for at most SECONDS of real
+//                         (wall-clock) time, default 60: for work that runs in real time (downloads,
+//                         servers), which game time in a headless run outpaces; prints nothing
 //   tap PATH              pointer down at the centre of the object's screen rect on the next
 //                         frame, up one frame later (2 frames)
 //   down X Y | move X Y | up X Y
@@ -42,11 +46,11 @@ class World;
 namespace app {
 
 struct Command {
-  enum class Kind { Frames, Wait, Tap, Down, Move, Up, Drag, Key, Dump, Screenshot, Emit, Quit };
+  enum class Kind { Frames, Wait, WaitUntil, Tap, Down, Move, Up, Drag, Key, Dump, Screenshot, Emit, Quit };
   Kind kind;
   int line = 0;
   int count = 0;        // frames, drag steps, emitted item id
-  float seconds = 0;    // wait
+  float seconds = 0;    // wait; the real-time limit of wait until
   engine::Vec2 point;   // down/move/up
   std::string a, b;     // paths, dump name and argument, key name, file, emitted event ("item", "save")
 };
@@ -70,6 +74,11 @@ class Driver {
   void setFrameStep(std::function<void()> step) { step_ = std::move(step); }
   // How `screenshot` takes its picture: the registered render backend by default.
   void setScreenshot(engine::Registry::ScreenshotProvider shot) { shot_ = std::move(shot); }
+  // Seconds of real time from any fixed start, for the limit of `wait until`: the machine's
+  // monotonic clock by default.
+  void setRealClock(std::function<double()> clock) { realClock_ = std::move(clock); }
+
+  static constexpr float kWaitUntilLimitSeconds = 60;
 
  private:
   bool fail(const Command& c, const std::string& message);
@@ -83,6 +92,7 @@ class Driver {
   bool quit_ = false;
   std::function<void()> step_;
   engine::Registry::ScreenshotProvider shot_;
+  std::function<double()> realClock_;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "engine/ui/register.h"
 #include "engine/ui/registry.h"
 #include "publisher/PublisherSetup.h"
+#include "puzzles/PuzzleComponents.h"
 #include "resources/RegisterResources.h"
 #include "story/AvgManager.h"
 #include "story/StoryComponents.h"
@@ -31,6 +32,7 @@ void registerAll(engine::Registry& registry) {
   ::registerUiComponents(engine::ComponentRegistry::global());  // the game's views and widgets
   UIManager::InstallLayerHooks();
   registerStoryComponents(engine::ComponentRegistry::global());  // scenes, puzzle base, fades, decorations
+  registerPuzzleComponents(engine::ComponentRegistry::global());  // every puzzle, by class name
   registry.addStartup("story services", [](engine::World&, const engine::LaunchSettings&) { StartStoryServices(); });
   registerPublisher(registry);  // channel setting, desktop stand-in host, SDK start-up entry, "fakehost" dump
   // The launch scene's long-lived managers, last, once every layer has installed its hooks: the sound

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/platform/quote.h"
 #include "engine/ui/graphic.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::string_view trim(std::string_view s) {
 }
 
 [[noreturn]] void notANumber(std::string_view piece, const char* what) {
-  throw FormatError("Input string was not in a correct format: \"" + std::string(piece) + "\" is not " + what);
+  throw FormatError("Input string was not in a correct format: " + engine::quoted(piece) + " is not " + what);
 }
 
 template <class Fn>
@@ -46,12 +47,12 @@ int Extension::ParseInt(std::string_view text) {
     if (c < '0' || c > '9') notANumber(text, "an integer");
     value = value * 10 + (c - '0');
     if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) {
-      throw OverflowError("Value was either too large or too small for an Int32: \"" + std::string(text) + "\"");
+      throw OverflowError("Value was either too large or too small for an Int32: " + engine::quoted(text));
     }
   }
   if (negative) value = -value;
   if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-    throw OverflowError("Value was either too large or too small for an Int32: \"" + std::string(text) + "\"");
+    throw OverflowError("Value was either too large or too small for an Int32: " + engine::quoted(text));
   }
   return static_cast<int>(value);
 }
@@ -66,7 +67,7 @@ float Extension::ParseFloat(std::string_view text) {
   float value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    throw OverflowError("Value was either too large or too small for a Single: \"" + std::string(text) + "\"");
+    throw OverflowError("Value was either too large or too small for a Single: " + engine::quoted(text));
   }
   if (ec != std::errc() || end != s.data() + s.size()) notANumber(text, "a number");
   return value;

@@ -60,12 +60,23 @@ struct Reader {
     return true;
   }
 
+  static bool isWeb(const std::string& a) { return a.rfind("http://", 0) == 0 || a.rfind("https://", 0) == 0; }
+
+  // "" or an http(s) address ending in "/" (a base that paths are appended to).
   bool address(const std::string& key, const Json& v, std::optional<std::string>& out) {
     if (!v.is_string()) return fail(key, describe(v) + " is not a text");
     const std::string& a = v.get_ref<const std::string&>();
-    const bool web = a.rfind("http://", 0) == 0 || a.rfind("https://", 0) == 0;
-    if (!a.empty() && (!web || a.back() != '/'))
+    if (!a.empty() && (!isWeb(a) || a.back() != '/'))
       return fail(key, describe(v) + " is neither \"\" nor an http(s) address ending in \"/\"");
+    out = a;
+    return true;
+  }
+
+  // "" or an http(s) address (a page).
+  bool page(const std::string& key, const Json& v, std::optional<std::string>& out) {
+    if (!v.is_string()) return fail(key, describe(v) + " is not a text");
+    const std::string& a = v.get_ref<const std::string&>();
+    if (!a.empty() && !isWeb(a)) return fail(key, describe(v) + " is neither \"\" nor an http(s) address");
     out = a;
     return true;
   }
@@ -143,6 +154,16 @@ engine::Status GameConfig::Overlay(std::string_view text, std::string_view origi
       ok = r.names(key, v, next.appChannelType, {"Android", "Ios", "WeiXin", "TiKTok", "NoAd"});
     } else if (key == "analyticsType") {
       ok = r.names(key, v, next.analyticsType, {"NoAnalytics", "GravityEngine"});
+    } else if (key == "pageStorageUrl") {
+      ok = r.address(key, v, next.pageStorageUrl);
+    } else if (key == "videoSiteUrl") {
+      ok = r.page(key, v, next.videoSiteUrl);
+    } else if (key == "chatGroupUrl") {
+      ok = r.page(key, v, next.chatGroupUrl);
+    } else if (key == "shortVideoUrl") {
+      ok = r.page(key, v, next.shortVideoUrl);
+    } else if (key == "microBlogUrl") {
+      ok = r.page(key, v, next.microBlogUrl);
     } else if (key == "fakeHost") {
       ok = v.is_object() || r.fail(key, describe(v) + " is not an object");
       if (ok) merge(next.fakeHost, v);
@@ -194,6 +215,11 @@ Json GameConfig::ToJson() const {
   if (oshSDKAppDomain) out["oshSDKAppDomain"] = *oshSDKAppDomain;
   if (appChannelType) out["appChannelType"] = *appChannelType;
   if (analyticsType) out["analyticsType"] = *analyticsType;
+  if (pageStorageUrl) out["pageStorageUrl"] = *pageStorageUrl;
+  if (videoSiteUrl) out["videoSiteUrl"] = *videoSiteUrl;
+  if (chatGroupUrl) out["chatGroupUrl"] = *chatGroupUrl;
+  if (shortVideoUrl) out["shortVideoUrl"] = *shortVideoUrl;
+  if (microBlogUrl) out["microBlogUrl"] = *microBlogUrl;
   if (!fakeHost.empty()) out["fakeHost"] = fakeHost;
   return out;
 }

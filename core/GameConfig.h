@@ -1,7 +1,7 @@
 #pragma once
-// The build configuration: the values a build places on GameDataManager and GameSetting, read from
-// one flat JSON object "game.json" in the content folder, with the driver's --config FILE laid over
-// it. The schema is in docs/config.md.
+// The build configuration: the values a build places on GameDataManager, GameSetting and the iOS
+// settings form, read from one flat JSON object "game.json" in the content folder, with the
+// driver's --config FILE laid over it. The schema is in docs/config.md.
 //
 //   auto config = GameConfig::Load(contentDir, overlayPath);   // overlayPath "" = none
 //   if (!config) { log::error(config.error()); exit(2); }
@@ -43,6 +43,14 @@ class GameConfig {
   // ---- GameSetting (enumerator names of its ChannelType and AnalyticsType)
   std::optional<std::string> appChannelType;  // "Android", "Ios", "WeiXin", "TiKTok", "NoAd"
   std::optional<std::string> analyticsType;   // "NoAnalytics", "GravityEngine"
+  // ---- SettingIOSView, the iOS form of the settings: its web pages, "" for a link that is hidden.
+  // The page storage base is "" or an http(s) address ending in "/" (the two agreement pages lie
+  // under it); the four maker's pages are "" or http(s) addresses.
+  std::optional<std::string> pageStorageUrl;
+  std::optional<std::string> videoSiteUrl;
+  std::optional<std::string> chatGroupUrl;
+  std::optional<std::string> shortVideoUrl;
+  std::optional<std::string> microBlogUrl;
   // ---- stand-in publisher host (members defined by the publisher layer)
   engine::Json fakeHost = engine::Json::object();
 

@@ -68,6 +68,19 @@ GameData::GameData(bool /*newGame*/)
   InitReserveList();
 }
 
+int GameData::GetSceneId() const {
+  const int pending = manager().tempSceneId;
+  const int id = pending != 0 ? pending : sceneId;
+  return id == 460 ? 405 : id;
+}
+
+void GameData::SetSceneId(int id) {
+  sceneId = id;
+  manager().tempSceneId = 0;
+}
+
+void GameData::LoadScene(int id) { manager().tempSceneId = id; }
+
 bool GameData::ChapterStartAnimationPlayed(int chapterIndex) const { return contains(beginningAnimation, chapterIndex); }
 
 void GameData::PlayChapterStartAnimation(int chapterIndex) { beginningAnimation.push_back(chapterIndex); }

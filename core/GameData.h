@@ -1,7 +1,7 @@
 #pragma once
 // The player's progress, one instance live as SaveManager::currentData.
 //
-// Progress since the last save (finished tasks and hints, bag changes) waits in the pending lists of
+// Progress since the last save (finished tasks and hints, bag changes, the scene moved to) waits in the pending lists of
 // GameDataManager and is merged by the next save with tasks; every query here counts pending entries
 // as done. Fields are in the order of the save file's elements.
 //
@@ -94,9 +94,14 @@ class GameData {
   // ---- chapter and scene
   int GetChapterId() const { return chapterId; }
   void SetChapterId(int id) { chapterId = id; }
-  // The stored 460 is reported as 405.
-  int GetSceneId() const { return sceneId == 460 ? 405 : sceneId; }
-  void SetSceneId(int id) { sceneId = id; }
+  // The scene a scene change moved to since the last save (pending), else the stored one; the stored
+  // 460 is reported as 405.
+  int GetSceneId() const;
+  // Stores the scene now (the chapter's first scene), replacing a pending one.
+  void SetSceneId(int id);
+  // The scene a scene change moved to: pending until the next save with tasks, dropped with the
+  // rest of the pending progress, so the saved scene always goes with the saved chain progress.
+  void LoadScene(int id);
   bool ChapterStartAnimationPlayed(int chapterIndex) const;
   void PlayChapterStartAnimation(int chapterIndex);
 

@@ -6,6 +6,7 @@
 #include "core/GameConfig.h"
 #include "core/LayerHooks.h"
 #include "core/tables/JsonManager.h"
+#include "core/tables/JsonParse.h"
 #include "engine/core/component.h"
 #include "engine/platform/executor.h"
 #include "engine/platform/log.h"
@@ -48,6 +49,9 @@ void GameDataManager::awake() {
   EventCenter::AddEventListener(CustomType::Delete_Items, this, &GameDataManager::DeleteItems);
   EventCenter::AddEventListener(CustomType::Save_Data, this, &GameDataManager::SaveData);
   EventCenter::AddEventListener(CustomType::Clear_Data, this, &GameDataManager::ClearData);
+  JsonParse::SetFailureHandler([](const std::string& message) {
+    if (GameDataManager* self = GameDataManager::Existing()) self->OnTableReadFailed(message);
+  });
   engine::tween::setCapacity(kTweenCapacity, kSequenceCapacity);
   tempTasks.clear();
   tempPrompts.clear();
@@ -71,11 +75,18 @@ void GameDataManager::start() {
 
 void GameDataManager::onDestroy() {
   EventCenter::RemoveListenersOf(this);
+  JsonParse::SetFailureHandler(nullptr);
   // The program is ending (or the manager goes away): what was asked to be saved still reaches the disk.
   FlushPendingSaves();
 }
 
-void GameDataManager::update() { dispatchOneSave(); }
+void GameDataManager::update() {
+  dispatchOneSave();
+  if (SaveManager::TakeFailureNotice()) {
+    if (LayerHooks::showTip) LayerHooks::showTip(SaveManager::kSaveFailedNotice);
+    else engine::log::error(SaveManager::kSaveFailedNotice);
+  }
+}
 
 // ---------------------------------------------------------------- launch
 
@@ -83,13 +94,18 @@ engine::Routine GameDataManager::ToLoginView() {
   while (!(LayerHooks::baseResourcesReady && LayerHooks::baseResourcesReady())) {
     co_await engine::wait::frame();
   }
-  try {
-    LoadJson();
-  } catch (const std::exception& e) {
-    // Without the tables there is nothing to play; say so instead of stopping silently.
-    engine::log::error(std::string("游戏数据加载失败: ") + e.what());
-    if (LayerHooks::showTip) LayerHooks::showTip("游戏数据加载失败");
-    co_return;
+  // Without the tables there is nothing to play: the launch waits at the notice, whose retry reads
+  // them again.
+  for (;;) {
+    try {
+      LoadJson();
+      break;
+    } catch (const std::exception& e) {
+      if (!tableNoticeShown_) OnTableReadFailed(e.what());  // a failure the reading did not report
+    }
+    launchWaitsForTables_ = true;
+    co_await engine::wait::until([this] { return !tableNoticeShown_; });
+    launchWaitsForTables_ = false;
   }
   ReadFile();
   if (LayerHooks::openNormalPanel) {
@@ -100,6 +116,27 @@ engine::Routine GameDataManager::ToLoginView() {
 }
 
 void GameDataManager::LoadJson() { JsonManager::Instance()->LoadJson(); }
+
+void GameDataManager::OnTableReadFailed(const std::string& message) {
+  engine::log::error(std::string(kTablesFailed) + ": " + message);
+  if (tableNoticeShown_) return;  // one notice until its retry
+  tableNoticeShown_ = true;
+  if (LayerHooks::showTableError) LayerHooks::showTableError(message);
+  else if (LayerHooks::showTip) LayerHooks::showTip(kTablesFailed);
+}
+
+void GameDataManager::RetryTables() {
+  if (!tableNoticeShown_) return;
+  tableNoticeShown_ = false;
+  if (launchWaitsForTables_) return;  // the launch reads them again on its next frame
+  // Fresh tables: the ones read so far stay alive for their holders, and a table that failed is
+  // read again at its next use.
+  try {
+    LoadJson();
+  } catch (const std::exception& e) {
+    if (!tableNoticeShown_) OnTableReadFailed(e.what());
+  }
+}
 
 void GameDataManager::ReadFile() { SaveManager::BinaryDeserialize(); }
 
@@ -153,6 +190,7 @@ void GameDataManager::ClearTempData() {
   tempPrompts.clear();
   tempItems.clear();
   tempFirstFunctions.clear();
+  tempSceneId = 0;
 }
 
 // ---------------------------------------------------------------- saving
@@ -167,6 +205,7 @@ void GameDataManager::SaveData(bool saveTasks, bool saveScenes) {
     data.PromptsAddRange(tempPrompts);
     data.BagListAddRange(tempItems);
     data.FirstFunctionsAddRange(tempFirstFunctions);
+    if (tempSceneId != 0) data.sceneId = tempSceneId;
     ClearTempData();
   }
   SaveStruct snapshot{std::make_shared<const GameData>(GameData::DeepCopy(data)), SaveManager::Generation()};

@@ -2,7 +2,8 @@
 // The launch driver and keeper of the progress not yet saved.
 //
 // Launch (first frame): start the resource layer, wait until its base packs are ready, create the
-// content tables, read the save, open "PreLoginView" on the UIView layer. It holds the build's
+// content tables, read the save, open "PreLoginView" on the UIView layer. Tables that do not read
+// stop the launch at the notice naming the file, row and key; its retry reads them again. It holds the build's
 // configuration values, the id of the held item and the pending lists (tasks, hints and bag changes
 // made since the last save, which count as done at once), answers the item, save and clear-data
 // events of the bus, and once per frame hands the oldest queued save snapshot to the writer.
@@ -56,6 +57,9 @@ class GameDataManager : public Singleton<GameDataManager> {
   // Scene items' first-time functions whose chains started since the last merge, each once; merged
   // into sceneItemfirstFunction with the tasks, dropped with them (a return to the login screen).
   std::vector<int> tempFirstFunctions;
+  // The scene a scene change moved to since the last merge, 0 for none; merged into sceneId with the
+  // tasks, dropped with them.
+  int tempSceneId = 0;
   std::deque<SaveStruct> saveQueue;  // guarded by SaveManager::Lock()
   bool userLoginTag = false;
 
@@ -77,6 +81,14 @@ class GameDataManager : public Singleton<GameDataManager> {
   engine::Routine ToLoginView();
   void LoadJson();
   void ReadFile();
+
+  // ---- tables that fail to read (at launch or on first use): every failure is logged as
+  // "游戏数据加载失败: <message>"; the first one shows the notice, which stays until its retry.
+  void OnTableReadFailed(const std::string& message);
+  // The notice's retry: the tables are read again (the launch goes on once they read).
+  void RetryTables();
+  bool TableNoticeShown() const { return tableNoticeShown_; }
+  static constexpr const char* kTablesFailed = "游戏数据加载失败";
 
   std::string GetAppDomain() const;
 
@@ -101,4 +113,7 @@ class GameDataManager : public Singleton<GameDataManager> {
  private:
   // Hands the oldest snapshot to the writer when none is being written; true when one was handed out.
   bool dispatchOneSave();
+
+  bool tableNoticeShown_ = false;
+  bool launchWaitsForTables_ = false;
 };

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "core/NumberText.h"
+#include "engine/platform/quote.h"
 
 namespace {
 
@@ -124,10 +125,11 @@ struct ReadError {
   std::string message;
 };
 
+// The element's path; names come from the file, so each is cut short.
 std::string where(pugi::xml_node node) {
-  std::string path = node.name();
+  std::string path = engine::excerpt(node.name());
   for (pugi::xml_node p = node.parent(); p && p.type() == pugi::node_element; p = p.parent()) {
-    path = std::string(p.name()) + "/" + path;
+    path = engine::excerpt(p.name()) + "/" + path;
   }
   return path;
 }
@@ -142,7 +144,7 @@ int readInt(pugi::xml_node node) {
   int value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
-    fail(node, "\"" + std::string(node.text().get()) + "\" is not an int");
+    fail(node, engine::quoted(node.text().get()) + " is not an int");
   }
   return value;
 }
@@ -178,7 +180,7 @@ float readFloat(pugi::xml_node node) {
       }
     }
   }
-  fail(node, "\"" + std::string(node.text().get()) + "\" is not a float");
+  fail(node, engine::quoted(node.text().get()) + " is not a float");
 }
 
 template <class E>
@@ -192,7 +194,7 @@ E readEnum(pugi::xml_node node) {
   int number = 0;
   auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), number);
   if (!n.empty() && ec == std::errc() && end == n.data() + n.size()) return static_cast<E>(number);
-  fail(node, "\"" + std::string(node.text().get()) + "\" is not a known value");
+  fail(node, engine::quoted(node.text().get()) + " is not a known value");
 }
 
 // Namespace URI bound to `prefix` at `node` ("" when unbound).
@@ -501,7 +503,7 @@ engine::Result<GameData> GameDataFromXml(std::string_view bytes) {
   }
   const pugi::xml_node root = doc.document_element();
   if (std::string_view(root.name()) != "GameData") {
-    return engine::Error{"save file has no GameData root element (found \"" + std::string(root.name()) + "\")"};
+    return engine::Error{"save file has no GameData root element (found " + engine::quoted(root.name()) + ")"};
   }
   GameData data;
   try {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "publisher/OshSDKEventID.h"
-#include "ui/UILayer.h"
+#include "core/OshSDKEventID.h"
+#include "core/UILayer.h"
 
 namespace engine {
 class GameObject;
@@ -32,6 +32,10 @@ struct LayerHooks {
   static inline std::function<engine::GameObject*(int sceneId)> getScenePanel;
   // Interface shell: a one-line toast. Missing: the text goes to the error log only.
   static inline std::function<void(const std::string& text)> showTip;
+  // Interface shell: the notice that content tables could not be read, with the message naming
+  // the file, row and key, that stays until its retry (GameDataManager::RetryTables). Missing: a
+  // toast instead.
+  static inline std::function<void(const std::string& message)> showTableError;
 
   // Publisher glue: analytics event with a label / with key-value data (the glue applies its own
   // login gate). Missing: the event is not sent.
@@ -51,6 +55,7 @@ struct LayerHooks {
     openNormalPanel = nullptr;
     getScenePanel = nullptr;
     showTip = nullptr;
+    showTableError = nullptr;
     uploadMarkEvent = nullptr;
     uploadEventWithDict = nullptr;
     currentSceneId = nullptr;

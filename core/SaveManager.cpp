@@ -108,20 +108,22 @@ void SaveManager::BinaryDeserialize() {
 
   const std::string primary = SaveDataPath();
   const std::string backup = SaveDataPath2();
-  GameData data;
-  const ReadOutcome first = tryRead(files, primary, data);
-  ReadOutcome second = ReadOutcome::Missing;
-  if (first != ReadOutcome::Read) {
-    second = tryRead(files, backup, data);
-    if (second == ReadOutcome::Read && first == ReadOutcome::Damaged) {
-      engine::log::warning("save.xml 无法读取，已使用 save2.xml");
-    }
+  // Every write replaces save2.xml whole before it replaces save.xml: a save2.xml that reads is
+  // never older than save.xml, and newer when the last write stopped between the two (a full disk,
+  // a kill).
+  GameData fromPrimary, fromBackup;
+  const ReadOutcome first = tryRead(files, primary, fromPrimary);
+  const ReadOutcome second = tryRead(files, backup, fromBackup);
+  if (second == ReadOutcome::Read && first == ReadOutcome::Damaged) {
+    engine::log::warning("save.xml 无法读取，已使用 save2.xml");
+  } else if (second == ReadOutcome::Read && first == ReadOutcome::Read && !(fromBackup == fromPrimary)) {
+    engine::log::warning("save2.xml 比 save.xml 新 (上次存档未完成)，已使用 save2.xml");
   }
   if (first == ReadOutcome::Damaged) setAside(files, primary);
   if (second == ReadOutcome::Damaged) setAside(files, backup);
 
   if (first == ReadOutcome::Read || second == ReadOutcome::Read) {
-    currentData = std::move(data);
+    currentData = std::move(second == ReadOutcome::Read ? fromBackup : fromPrimary);
     if (currentData.reserveList1.empty()) currentData.InitReserveList();
     return;
   }
@@ -137,6 +139,16 @@ void SaveManager::BinarySerialize(const SaveStruct& snapshot) {
   struct ClearOnExit {
     ~ClearOnExit() { clearWriting(); }
   } clearOnExit;
+  // Counts as failed until both files are written; a write that never got to the files (no
+  // snapshot, an outdated one) changes nothing about the streak.
+  bool touchedFiles = false, written = false;
+  struct Outcome {
+    const bool& touched;
+    const bool& ok;
+    ~Outcome() {
+      if (touched) recordOutcome(ok);
+    }
+  } outcome{touchedFiles, written};
 
   if (!snapshot.data) {
     Utils::LogError("存档为空");
@@ -150,13 +162,13 @@ void SaveManager::BinarySerialize(const SaveStruct& snapshot) {
     return;
   }
   Utils::LogError("存档开始");
+  touchedFiles = true;
   engine::FileSystem& fs = engine::fs();
   const std::string primary = SaveDataPath();
   const std::string backup = SaveDataPath2();
 
-  if (fs.exists(backup)) {
-    if (auto s = fs.remove(backup); !s) engine::log::error("存档失败: " + s.error());
-  }
+  // save2.xml is replaced, never removed first: when the last write stopped after it, it is the
+  // only copy of the newest save.
   {
     std::lock_guard lock(Lock());
     needSaveSoundInfo = true;
@@ -168,16 +180,44 @@ void SaveManager::BinarySerialize(const SaveStruct& snapshot) {
   const std::string xml = GameDataToXml(*snapshot.data);
   // Names the document in the log, so a save on disk can be matched with the write that made it.
   Utils::Log("存档 " + std::to_string(xml.size()) + " 字节, md5 " + engine::md5Hex(xml));
-  // The copy is replaced atomically too: the first save of a game has no save.xml beside it, and a
-  // copy cut short there would greet the next launch as a damaged save.
+  // The copy is replaced atomically too: the launch prefers it, and a copy cut short would greet
+  // the next launch as a damaged save (or hide the older whole one).
   if (auto s = fs.writeAtomic(backup, xml); !s) {
     engine::log::error("存档失败 " + backup + ": " + s.error());
     return;
   }
-  Utils::LogError("存档完毕");
   if (auto s = fs.writeAtomic(primary, xml); !s) {
+    // save2.xml holds this save whole; the next launch reads it (see BinaryDeserialize).
     engine::log::error("存档失败 " + primary + ": " + s.error());
+    return;
   }
+  written = true;
+  Utils::LogError("存档完毕");
+}
+
+void SaveManager::recordOutcome(bool written) {
+  std::lock_guard lock(Lock());
+  if (written) {
+    failing_ = false;
+  } else if (!failing_) {
+    failing_ = true;
+    failureNoticeDue_ = true;
+  }
+}
+
+void SaveManager::ResetWriteState() {
+  std::lock_guard lock(Lock());
+  bIO = false;
+  needSaveSoundInfo = false;
+  failing_ = false;
+  failureNoticeDue_ = false;
+}
+
+bool SaveManager::TakeFailureNotice() {
+  std::lock_guard lock(Lock());
+  const bool due = failureNoticeDue_;
+  failureNoticeDue_ = false;
+  return due;
 }
 
 void SaveManager::DeleteSaveData() {

@@ -3,12 +3,14 @@
 #include "core/GameDataManager.h"
 #include "core/LayerHooks.h"
 #include "core/SaveManager.h"
-#include "core/tables/JsonManager.h"
+#include "core/tables/LanguageText.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
+#include "publisher/GameSetting.h"
+#include "publisher/HostActivity.h"
 #include "publisher/OshSDKManager.h"
 #include "publisher/PublisherTip.h"
 
@@ -42,12 +44,50 @@ void OshsdkUtil::UploadMarkEvent(OshSDKEventID _event, const std::string& label)
   const std::string name = OshSDKEventName(_event);
   engine::log::info("OshsdkUtil-UploadEvent: " + name + " & label: " + label);
   if (!sendsAnalytics(_event)) return;
-  OshSDK::OshSDKManager::Instance()->UmCustomeEvents(name, label);
+  send({name, label, {}, false});
 }
 
 void OshsdkUtil::UploadEventWithDict(OshSDKEventID _event, const EventData& _eventData) {
   if (!sendsAnalytics(_event)) return;
-  OshSDK::OshSDKManager::Instance()->UmCustomeEventDictionary(OshSDKEventName(_event), _eventData);
+  send({OshSDKEventName(_event), {}, _eventData, true});
+}
+
+bool OshsdkUtil::SdkReady() {
+  const GameSetting* setting = GameSetting::Existing();
+  if (!setting) return false;
+  if (setting->IsNoAd() || setting->IsTiKTok()) return true;
+  return HostActivity::Current() != nullptr;
+}
+
+void OshsdkUtil::send(QueuedEvent event) {
+  if (queuedEvents_.empty() && SdkReady()) {
+    dispatch(event);
+    return;
+  }
+  if (queuedEvents_.size() >= kMaxQueuedEvents) {
+    engine::log::warning("analytics event " + queuedEvents_.front().name + " dropped: the SDK is still not ready");
+    queuedEvents_.pop_front();
+  }
+  queuedEvents_.push_back(std::move(event));
+  SendQueuedEvents();
+}
+
+void OshsdkUtil::dispatch(const QueuedEvent& event) {
+  OshSDK::OshSDKManager* sdk = OshSDK::OshSDKManager::Instance();
+  if (event.withData) {
+    sdk->UmCustomeEventDictionary(event.name, event.data);
+  } else {
+    sdk->UmCustomeEvents(event.name, event.label);
+  }
+}
+
+void OshsdkUtil::SendQueuedEvents() {
+  // One at a time from the front: an event raised while these are sent goes behind them.
+  while (!queuedEvents_.empty() && SdkReady()) {
+    QueuedEvent event = std::move(queuedEvents_.front());
+    queuedEvents_.pop_front();
+    dispatch(event);
+  }
 }
 
 engine::Routine OshsdkUtil::UploadEvent(OshSDKEventID _event, std::string label) {
@@ -67,7 +107,7 @@ void OshsdkUtil::ShowRewardAD(Action _act) {
     return;
   }
   if (!sdk->IsVideoFlag()) {
-    ShowPublisherTip(JsonManager::Instance()->languageTable()->GetData(kNoVideoTextId).cn);
+    ShowPublisherTip(LanguageText(kNoVideoTextId));
     return;
   }
   SaveManager::currentData.SetADLastWatch();

@@ -8,8 +8,11 @@
 //   OshsdkUtil::Instance()->ShowInterAD([] { /* runs at once */ });
 //
 // Events are sent only when the id is defined and GameDataManager's loginType is OshSDK; the
-// labelled form always writes "OshsdkUtil-UploadEvent: {name} & label: {label}" to the log.
+// labelled form always writes "OshsdkUtil-UploadEvent: {name} & label: {label}" to the log. An
+// event raised before the SDK is ready (the story interpreter's first start comes before the
+// publisher layer has set the channel and the host) is queued and sent, in order, once it is.
 // A rewarded advert asked for while another is in flight is refused (its action never runs).
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <queue>
@@ -19,7 +22,7 @@
 
 #include "core/Singleton.h"
 #include "engine/core/routine.h"
-#include "publisher/OshSDKEventID.h"
+#include "core/OshSDKEventID.h"
 
 class OshsdkUtil : public Singleton<OshsdkUtil> {
  public:
@@ -39,6 +42,15 @@ class OshsdkUtil : public Singleton<OshsdkUtil> {
   void UploadEventWithDict(OshSDKEventID _event, const EventData& _eventData);
   // Sends the labelled event without the login gate (waits one frame first for an undefined id).
   engine::Routine UploadEvent(OshSDKEventID _event, std::string label);
+
+  // Whether analytics can reach the platform: the channel is set and, on the channels that talk to
+  // a host activity, the host is there.
+  static bool SdkReady();
+  // Sends the events queued while the SDK was not ready, in the order they were raised (nothing
+  // while it still is not). The publisher set-up calls it once it has made the SDK ready.
+  void SendQueuedEvents();
+  // At most this many events wait for the SDK; beyond it the oldest is dropped (logged).
+  static constexpr size_t kMaxQueuedEvents = 256;
 
   void ShowRewardAD(Action _act);
   void ShowInterAD(Action act);
@@ -64,6 +76,17 @@ class OshsdkUtil : public Singleton<OshsdkUtil> {
   void start() override;
 
  private:
+  // An analytics call waiting for the SDK: a labelled event, or one with data.
+  struct QueuedEvent {
+    std::string name;
+    std::string label;
+    EventData data;
+    bool withData = false;
+  };
+  void send(QueuedEvent event);
+  static void dispatch(const QueuedEvent& event);
+
+  std::deque<QueuedEvent> queuedEvents_;
   std::string logPath;
   std::string fileLogPath;
   std::queue<std::string> queueLogs;

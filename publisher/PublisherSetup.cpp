@@ -43,7 +43,8 @@ void StartPublisher(engine::World& world, const GameConfig& config) {
   }
 
   OshsdkUtil::InstallLayerHooks();
-  OshsdkUtil::Instance();
+  // Analytics raised before this point (the story interpreter's first start) go out now, in order.
+  OshsdkUtil::Instance()->SendQueuedEvents();
   world.createObject("FirstIn")->addComponent<OshSDK::FirstIn>();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 
 bool IsValidArchivePath(std::string_view path) {
   if (path.empty()) return false;
@@ -22,6 +23,6 @@ bool IsValidArchivePath(std::string_view path) {
 
 bool CheckArchivePath(std::string_view path, std::string_view origin) {
   if (IsValidArchivePath(path)) return true;
-  engine::log::error("资源路径不合法, 已忽略: \"" + std::string(path) + "\" (" + std::string(origin) + ")");
+  engine::log::error("资源路径不合法, 已忽略: " + engine::quoted(path) + " (" + std::string(origin) + ")");
   return false;
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/file_system.h"
 #include "engine/platform/json.h"
 #include "engine/platform/md5.h"
+#include "engine/platform/quote.h"
 #include "resources/ArchivePath.h"
 
 using engine::Error;
@@ -56,9 +57,9 @@ Result<std::map<std::string, std::vector<std::string>>> readListMap(const std::s
   if (!doc) return Error{std::string(what) + ": " + doc.error()};
   if (!doc->is_object()) return Error{std::string(what) + ": not a JSON object"};
   for (auto it = doc->begin(); it != doc->end(); ++it) {
-    if (!it->is_array()) return Error{std::string(what) + ": \"" + it.key() + "\" is not a list"};
+    if (!it->is_array()) return Error{std::string(what) + ": " + engine::quoted(it.key()) + " is not a list"};
     for (const auto& v : *it) {
-      if (!v.is_string()) return Error{std::string(what) + ": \"" + it.key() + "\" holds a non-text"};
+      if (!v.is_string()) return Error{std::string(what) + ": " + engine::quoted(it.key()) + " holds a non-text"};
       out[it.key()].push_back(v.get<std::string>());
     }
     out[it.key()];
@@ -137,7 +138,7 @@ Result<PackResult> PackContent(const std::string& srcDirIn, const std::string& o
     items.push_back(std::move(item));
   }
   for (const auto& [path, list] : *deps)
-    if (!archives.count(path)) return Error{std::string(kDependencies) + " names \"" + path + "\", which is no archive folder"};
+    if (!archives.count(path)) return Error{std::string(kDependencies) + " names " + engine::quoted(path) + ", which is no archive folder"};
   auto manifest = engine::Manifest::fromItems(items);
   if (!manifest) return manifest.asError();
 
@@ -172,7 +173,7 @@ Result<PackResult> PackContent(const std::string& srcDirIn, const std::string& o
   }
   for (const auto& [pack, paths] : *extraPacks) {
     for (const std::string& p : paths)
-      if (!archives.count(p)) return Error{std::string(kPacks) + ": pack \"" + pack + "\" names \"" + p + "\", which is no archive"};
+      if (!archives.count(p)) return Error{std::string(kPacks) + ": pack " + engine::quoted(pack) + " names " + engine::quoted(p) + ", which is no archive"};
     packs[pack] = paths;
   }
 

@@ -13,6 +13,7 @@
 #include "engine/platform/file_system.h"
 #include "engine/platform/md5.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/quote.h"
 #include "resources/ArchivePath.h"
 
 namespace {
@@ -110,7 +111,7 @@ void ResourcesManager::forgetDownloaded(const std::string& abPath, const std::st
 
 std::shared_ptr<LoadedArchive> ResourcesManager::openArchive(const std::string& abPath, bool allowDownloaded) {
   if (!engine::isSafeRelativePath(abPath)) {
-    engine::log::error("资源路径不合法: \"" + abPath + "\"");
+    engine::log::error("资源路径不合法: " + engine::quoted(abPath));
     return nullptr;
   }
   if (abPath == ConfigFileName && _replacementConfig)
@@ -217,9 +218,17 @@ void ResourcesManager::UnloadAB(std::string abPath, bool destoryObj) {
 void ResourcesManager::UnloadLastChapterAB() {
   int c = SaveManager::currentData.chapterId;
   if (c < 2) return;
-  const std::string k = std::to_string(c - 2);
-  for (const std::string& path : {"prefabs/cp" + k, "sprites/ui/tips_pic/cp" + k, "sound/cp" + k})
-    if (_assets.count(path)) UnloadAB(path, true);
+  // The archives of pack "cp" + k as the packer makes it: those whose last folder is cpK
+  // (prefabs/scenes/cpK, sound/cpK, sprites/scene/cpK, sprites/ui/tips_pic/cpK), and whatever else
+  // the server's pack of that name lists.
+  const std::string pack = "cp" + std::to_string(c - 2);
+  std::set<std::string> paths;
+  for (const auto& [path, archive] : _assets)
+    if (engine::fileName(path) == pack) paths.insert(path);
+  if (const std::vector<std::string>* listed = _appRemoteConfig ? _appRemoteConfig->Pack(pack) : nullptr)
+    for (const std::string& path : *listed)
+      if (_assets.count(path)) paths.insert(path);
+  for (const std::string& path : paths) UnloadAB(path, true);
 }
 
 // ---------------------------------------------------------------- launch
@@ -259,6 +268,8 @@ void ResourcesManager::Init() {
   ConfigUpdateFinished = true;
   _downloadingABName.clear();
   _chapterDownloadFailed = false;
+  _loginResumeStep = LoginLoadStep::AppResConfig;
+  _loginLoadStopped = false;
   // The verified downloads of earlier runs count from the start, so the launch reads the same
   // content version the last update completed with.
   _abList = ReadStateFile<MD5List>(_abListJsonPath, &ParseMD5List).value_or(MD5List());
@@ -426,8 +437,10 @@ bool ResourcesManager::installReplacementConfig(std::shared_ptr<engine::Archive>
   _replacementConfig = archive;
   _assets[ConfigFileName] = std::make_shared<LoadedArchive>(ConfigFileName, std::move(archive));
   // Every table is read again from the one version now cached, so no two tables come from
-  // different versions.
+  // different versions. Tables that do not read are not the player's problem: the packaged
+  // configuration takes the replacement's place.
   try {
+    JsonParse::Unreported quiet;
     JsonManager::Instance()->LoadJson();
     return true;
   } catch (const std::exception& e) {

@@ -63,7 +63,8 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   void UnloadAB(std::string abPath, bool destoryObj);
   // Lets go of every decoded asset that nothing outside the layer holds (a closed view's pictures).
   void UnloadUnusedAssets();
-  // Unloads the archives of the chapter before the saved one (chapter c: pack "cp" + (c - 2)).
+  // Unloads the archives of the chapter before the saved one (chapter c: pack "cp" + (c - 2)) and
+  // the assets decoded from them; what a view still holds stays valid until it lets go.
   void UnloadLastChapterAB();
   // 1 local network or Wi-Fi, 0 mobile data, -1 not reachable.
   int CheckNetworkAccessibility();
@@ -115,6 +116,15 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   void StopABNetwork();
   // The last pack download ended with archives still not current (the pack stays unmarked).
   bool LastChapterDownloadFailed() const { return _chapterDownloadFailed; }
+
+  // The steps of the network-mode login loading a run goes through once each: the app-resource
+  // document, the archive list, the archives (download and index).
+  enum class LoginLoadStep { AppResConfig, ABList, Archives };
+  // The login loading stopped on a failure (no network, a document that used up its tries, an
+  // archive without a packaged copy that did not arrive); the login screen then offers its retry,
+  // and the next LoadRes goes on from the step that failed, with what the earlier steps fetched.
+  bool LoginLoadStopped() const { return _loginLoadStopped; }
+  LoginLoadStep LoginResumeStep() const { return _loginResumeStep; }
 
   // ---------------------------------------------------------------- older login loading
   engine::Routine ABNetworkStart();
@@ -197,6 +207,8 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   bool installReplacementConfig(std::shared_ptr<engine::Archive> archive, const std::string& bytesMd5);
   void rebuildTables();
   void forgetDownloaded(const std::string& abPath, const std::string& why);
+  // Enters a verified download in the MD5 list and stores the list ("abList.json") at once.
+  void recordVerified(const std::string& abPath, const std::string& md5);
   void indexLooseProjectFiles();
   std::string downloadTempPath(const std::string& abPath) const;
   bool AvailableInPackage(const std::string& abPath) const;
@@ -204,6 +216,9 @@ class ResourcesManager : public Singleton<ResourcesManager> {
   void readLocalState();
 
   int _networkErrorCount = 0;  // HandleNetworkError calls, so a routine can tell it was stopped
+  LoginLoadStep _loginResumeStep = LoginLoadStep::AppResConfig;
+  bool _loginLoadStopped = false;
+  void stopLoginLoading();
 
   // The replacement "config" accepted this run: every later load of "config" gets it, so tables read
   // later come from the same version as those read at once.

@@ -120,7 +120,14 @@ void ResourcesManager::SetAbMd5(const std::string& abName) {
   const ABInfo* remote = _remoteABList.find(abName);
   if (!remote || !engine::fs().isFile(DownloadPath(abName))) return;
   std::string md5 = GetMD5ByHashAlgorithm(DownloadPath(abName));
-  if (!md5.empty() && md5 == remote->abMD5) _abList.set(abName, md5);
+  if (!md5.empty() && md5 == remote->abMD5) recordVerified(abName, md5);
+}
+
+void ResourcesManager::recordVerified(const std::string& abPath, const std::string& md5) {
+  _abList.set(abPath, md5);
+  // Stored at once: a quit before the update or the pack ends keeps what was already verified, so
+  // the next run fetches only what is still missing.
+  if (!_abListJsonPath.empty()) (void)SaveJsonFile(_abListJsonPath, MD5ListToJson(_abList));
 }
 
 engine::Status ResourcesManager::SaveJsonFile(const std::string& jsonPath, const engine::OrderedJson& data) {
@@ -134,8 +141,16 @@ void ResourcesManager::SaveLocalABConfig() {
   if (_appRemoteConfig) (void)SaveJsonFile(_appConfigJsonPath, _appRemoteConfig->ToJson());
 }
 
+void ResourcesManager::stopLoginLoading() {
+  _loginLoadStopped = true;
+  engine::log::warning("资源加载已停止, 等待重试");
+}
+
 void ResourcesManager::HandleNetworkError(NetworkErrorType type) {
-  if (type == NetworkErrorType::ConnectErrorInLogin) emitLoginSlider(29933, 1, 100);
+  if (type == NetworkErrorType::ConnectErrorInLogin) {
+    emitLoginSlider(29933, 1, 100);
+    _loginLoadStopped = true;
+  }
   _networkErrorType = type;
   ++_networkErrorCount;
   stopAllRoutines();
@@ -167,43 +182,57 @@ void ResourcesManager::readLocalState() {
 
 engine::Routine ResourcesManager::LoadNetworkAB() {
   _networkErrorType = NetworkErrorType::None;
+  _loginLoadStopped = false;
   if (CheckNetworkAccessibility() < 0) {
     HandleNetworkError(NetworkErrorType::ConnectErrorInLogin);
     co_return;
   }
-  readLocalState();
 
-  emitLoginSlider(29922, 10, 100);
-  bool received = false;
-  co_await SendGetRequest<AppResConfigModel>(
-      _appDomain + std::to_string(APPVER) + "/" + _packageID,
-      [this, &received](AppResConfigModel m) {
-        SetRemoteConfig(std::move(m));
-        received = true;
-      },
-      100);
-  if (!received) co_return;
+  // A retry after a stop goes on from the step that failed; the steps before it are done.
+  if (_loginResumeStep == LoginLoadStep::AppResConfig) {
+    readLocalState();
+    emitLoginSlider(29922, 10, 100);
+    bool received = false;
+    co_await SendGetRequest<AppResConfigModel>(
+        _appDomain + std::to_string(APPVER) + "/" + _packageID,
+        [this, &received](AppResConfigModel m) {
+          SetRemoteConfig(std::move(m));
+          received = true;
+        },
+        100);
+    if (!received) {
+      stopLoginLoading();
+      co_return;
+    }
 
-  emitLoginSlider(29922, 60, 100);
-  if (_appLocalConfig.appResVer < _appRemoteConfig->appResVer) {
-    EventCenter::Emit(CustomType::ShowStoreUpdateTip);
-    loadRemoteABStep = LoadRemoteABStep::None;
-    co_return;
+    emitLoginSlider(29922, 60, 100);
+    if (_appLocalConfig.appResVer < _appRemoteConfig->appResVer) {
+      EventCenter::Emit(CustomType::ShowStoreUpdateTip);
+      loadRemoteABStep = LoadRemoteABStep::None;
+      co_return;
+    }
+    _loginResumeStep = LoginLoadStep::ABList;
   }
 
-  emitLoginSlider(29918, 80, 100);
-  received = false;
-  co_await SendGetRequest<ABList>(
-      _appDomain + std::to_string(APPVER) + "/" + _appRemoteConfig->abDownloadConfig.value_or(""),
-      [this, &received](ABList list) {
-        SetRemoteABListConfig(std::move(list));
-        received = true;
-      },
-      100);
-  if (!received) co_return;
+  if (_loginResumeStep == LoginLoadStep::ABList) {
+    emitLoginSlider(29918, 80, 100);
+    bool received = false;
+    co_await SendGetRequest<ABList>(
+        _appDomain + std::to_string(APPVER) + "/" + _appRemoteConfig->abDownloadConfig.value_or(""),
+        [this, &received](ABList list) {
+          SetRemoteABListConfig(std::move(list));
+          received = true;
+        },
+        100);
+    if (!received) {
+      stopLoginLoading();
+      co_return;
+    }
 
-  emitLoginSlider(29918, 100, 100);
-  co_await engine::wait::seconds(0.5f);
+    emitLoginSlider(29918, 100, 100);
+    co_await engine::wait::seconds(0.5f);
+    _loginResumeStep = LoginLoadStep::Archives;
+  }
 
   emitLoginSlider(29923, 1, 100);
   std::vector<std::string> toIndex, toDownload;
@@ -239,7 +268,10 @@ engine::Routine ResourcesManager::LoadNetworkAB() {
     ++count;
     emitLoginSlider(29916, count, static_cast<int>(toDownload.size()));
     co_await engine::wait::seconds(0.2f);
-    if (_networkErrorType != NetworkErrorType::None) co_return;
+    if (_networkErrorType != NetworkErrorType::None) {
+      stopLoginLoading();
+      co_return;
+    }
   }
 
   // An archive that failed to download and has no packaged copy would leave the chapter or the
@@ -250,6 +282,7 @@ engine::Routine ResourcesManager::LoadNetworkAB() {
       loadRemoteABStep = LoadRemoteABStep::NetworkError;
       _networkErrorType = NetworkErrorType::ConnectErrorInLogin;
       emitLoginSlider(29941, 1, 100);
+      stopLoginLoading();
       co_return;
     }
   }
@@ -269,6 +302,7 @@ engine::Routine ResourcesManager::LoadNetworkAB() {
     rebuildTables();
   }
   SaveLocalABConfig();
+  _loginResumeStep = LoginLoadStep::AppResConfig;
   _setAllRes = true;
 }
 
@@ -374,5 +408,5 @@ engine::Routine ResourcesManager::StartDownLoadAB(std::string abPath, std::strin
   }
   (void)files.remove(tempOwner);
   engine::log::info("下载成功:" + local);
-  _abList.set(abPath, md5);
+  recordVerified(abPath, md5);
 }

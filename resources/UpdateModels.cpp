@@ -5,6 +5,7 @@
 
 #include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 #include "resources/ArchivePath.h"
 
 using engine::Error;
@@ -99,9 +100,9 @@ Result<AppResConfigModel> AppResConfigModel::FromJson(std::string_view text) {
     for (auto it = packs->begin(); it != packs->end(); ++it) {
       std::vector<std::string> paths;
       if (!it->is_null()) {
-        if (!it->is_array()) return Error{"app-resource document: pack \"" + it.key() + "\" is not a list"};
+        if (!it->is_array()) return Error{"app-resource document: pack " + engine::quoted(it.key()) + " is not a list"};
         for (const auto& p : *it) {
-          if (!p.is_string()) return Error{"app-resource document: pack \"" + it.key() + "\" holds a non-text"};
+          if (!p.is_string()) return Error{"app-resource document: pack " + engine::quoted(it.key()) + " holds a non-text"};
           std::string path = p.get<std::string>();
           // A path that could leave the download folder is dropped here, before anything uses it.
           if (CheckArchivePath(path, "abPackages." + it.key())) paths.push_back(std::move(path));
@@ -141,16 +142,16 @@ Result<ABList> ParseABList(std::string_view text) {
   if (!doc) return doc.asError();
   ABList list;
   for (auto it = doc->begin(); it != doc->end(); ++it) {
-    if (!it->is_object()) return Error{"archive list: entry \"" + it.key() + "\" is not an object"};
+    if (!it->is_object()) return Error{"archive list: entry " + engine::quoted(it.key()) + " is not an object"};
     ABInfo info;
     auto md5 = it->find("abMD5");
     if (md5 != it->end() && !md5->is_null()) {
-      if (!md5->is_string()) return Error{"archive list: abMD5 of \"" + it.key() + "\" is not a text"};
+      if (!md5->is_string()) return Error{"archive list: abMD5 of " + engine::quoted(it.key()) + " is not a text"};
       info.abMD5 = lowerHex(md5->get<std::string>());
     }
     auto size = it->find("abSize");
     if (size != it->end() && !size->is_null()) {
-      if (!size->is_number()) return Error{"archive list: abSize of \"" + it.key() + "\" is not a number"};
+      if (!size->is_number()) return Error{"archive list: abSize of " + engine::quoted(it.key()) + " is not a number"};
       info.abSize = size->get<double>();
       if (!std::isfinite(info.abSize) || info.abSize < 0) info.abSize = 0;
     }
@@ -175,7 +176,7 @@ Result<MD5List> ParseMD5List(std::string_view text) {
   if (!doc) return doc.asError();
   MD5List list;
   for (auto it = doc->begin(); it != doc->end(); ++it) {
-    if (!it->is_string()) return Error{"abList.json: the MD5 of \"" + it.key() + "\" is not a text"};
+    if (!it->is_string()) return Error{"abList.json: the MD5 of " + engine::quoted(it.key()) + " is not a text"};
     if (CheckArchivePath(it.key(), "abList.json")) list.set(it.key(), lowerHex(it->get<std::string>()));
   }
   return list;
@@ -192,7 +193,7 @@ Result<ChapterMarks> ParseChapterMarks(std::string_view text) {
   if (!doc) return doc.asError();
   ChapterMarks marks;
   for (auto it = doc->begin(); it != doc->end(); ++it) {
-    if (!it->is_boolean()) return Error{"downloadChapter.json: \"" + it.key() + "\" is not true or false"};
+    if (!it->is_boolean()) return Error{"downloadChapter.json: " + engine::quoted(it.key()) + " is not true or false"};
     marks.set(it.key(), it->get<bool>());
   }
   return marks;

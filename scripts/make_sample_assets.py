@@ -165,12 +165,533 @@ PICTURES = {
     "sprites/scene/cp1/hall.png": lambda: background((90, 50, 40, 255), (50, 30, 25, 255), "HALL", floor((70, 40, 30, 255), 118)),
     "sprites/scene/cp1/lamp_room.png": lambda: background((25, 22, 20, 255), (15, 12, 10, 255), "LAMP", floor((30, 24, 18, 255), 122)),
     "sprites/scene/cp1/lamp_glow.png": lambda: hint_picture((255, 200, 90, 255), "LIT"),
+    "sprites/scene/cp2/chamber.png": lambda: background((70, 70, 66, 255), (38, 38, 35, 255), "CHAMBER", floor((52, 50, 46, 255), 120)),
 }
 for n, c in ((1, (90, 120, 150, 255)), (2, (110, 140, 90, 255)), (3, (150, 110, 80, 255)), (4, (140, 90, 120, 255)),
              (5, (100, 100, 140, 255))):
     PICTURES["sprites/ui/tips_pic/cp0/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 for n, c in ((11, (120, 80, 60, 255)), (12, (150, 120, 50, 255)), (13, (90, 70, 110, 255))):
     PICTURES["sprites/ui/tips_pic/cp1/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+for n, c in ((21, (100, 100, 95, 255)),):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
+
+def digit_wheel(digit):
+    """A lock wheel's face: a brass plate with its digit, the picture's number small below."""
+    cv = Canvas(48, 64, (150, 110, 50, 255))
+    cv.rect(2, 2, 46, 62, (205, 170, 95, 255))
+    cv.label(str(digit), 12, 8, 8, (60, 40, 20, 255))
+    cv.label(str(60691 + digit), (48 - text_width(str(60691 + digit), 1)) // 2, 56, 1, (90, 70, 40, 255))
+    return cv
+
+
+# the three-digit lock's wheels: digit d is picture 60691 + d
+for d in range(10):
+    PICTURES["sprites/chapter1/screens/606/%d.png" % (60691 + d)] = (lambda d=d: digit_wheel(d))
+
+
+
+def spring_coil(number, coils):
+    """A spring seen from the side: its coils as dark bars, more of them the more it is pressed."""
+    cv = Canvas(96, 34, (0, 0, 0, 0))
+    cv.rect(0, 15, 96, 19, (120, 120, 130, 255))
+    step = 96 // coils
+    for i in range(coils):
+        x = i * step + step // 2
+        cv.rect(x - 1, 2, x + 2, 32, (70, 70, 80, 255))
+    cv.label(str(number), (96 - text_width(str(number), 1)) // 2, 24, 1, (200, 40, 40, 255))
+    return cv
+
+
+# room 315 (蝶园): its backdrop and hint picture; the spring pins' springs, 51366 fully stretched … 51369 fully
+# compressed
+PICTURES["sprites/scene/cp2/garden.png"] = lambda: background((120, 160, 110, 255), (50, 80, 45, 255), "GARDEN",
+                                                               floor((70, 95, 55, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/35.png"] = lambda: hint_picture((110, 140, 100, 255), "35")
+for i, coils in enumerate((4, 6, 9, 12)):
+    PICTURES["sprites/chapter1/screens/513/%d.png" % (51366 + i)] = (lambda n=51366 + i, c=coils: spring_coil(n, c))
+# ---- room 303, the library: its backdrop and hints, the trigram disc (NewBaguaGameView): tiles,
+# lights, the star chart and its five patterns
+PICTURES["sprites/scene/cp2/library.png"] = lambda: background((80, 60, 40, 255), (45, 32, 22, 255), "LIBRARY",
+                                                               floor((60, 44, 30, 255), 120))
+for n, c in ((18, (120, 90, 60, 255)),):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+# Star k of the chart, in the chart's 860-unit space (y up), as the template places the star buttons.
+BAGUA_STARS = [(-300, 250), (-120, 320), (60, 260), (260, 300), (-250, -60), (-40, -150), (170, -60), (300, -260)]
+BAGUA_PATTERNS = [[1, 2], [2, 4, 5, 6, 7], [4, 5, 6], [5, 7], [0, 1, 2, 3]]
+
+
+def segment(cv, x0, y0, x1, y1, width, c):
+    steps = int(max(abs(x1 - x0), abs(y1 - y0))) * 2 + 1
+    for i in range(steps + 1):
+        t = i / steps
+        cv.circle(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2, c)
+
+
+def bagua_tile(w, h, wood, edge):
+    """A ring tile: rounded ends left transparent, so only the tile itself takes taps."""
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    r = h // 3
+    cv.rect(r, 0, w - r, h, edge)
+    cv.rect(0, r, w, h - r, edge)
+    for cx, cy in ((r, r), (w - r - 1, r), (r, h - r - 1), (w - r - 1, h - r - 1)):
+        cv.circle(cx, cy, r, edge)
+    cv.rect(r, 2, w - r, h - 2, wood)
+    cv.rect(2, r, w - 2, h - r, wood)
+    return cv
+
+
+def bagua_disc(fill, ring, text):
+    cv = Canvas(86, 86, (0, 0, 0, 0))
+    cv.circle(43, 43, 42, ring)
+    cv.circle(43, 43, 38, fill)
+    centred_label(cv, text, 40, 1, (255, 255, 255, 160))
+    return cv
+
+
+def bagua_dot(size, outer, inner):
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, size / 2 - 1, outer)
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, size / 4, inner)
+    return cv
+
+
+def bagua_pattern(pattern, colour, text):
+    """The lines of one star pattern over the chart, its stars joined in order."""
+    cv = Canvas(86, 86, (0, 0, 0, 0))
+    points = [((BAGUA_STARS[k][0] + 430) / 10, (430 - BAGUA_STARS[k][1]) / 10) for k in BAGUA_PATTERNS[pattern]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        segment(cv, x0, y0, x1, y1, 1.5, colour)
+    cv.label(text, 2, 80, 1, colour)
+    return cv
+
+
+PICTURES.update({
+    "sprites/scene/cp2/bagua_tile.png": lambda: bagua_tile(34, 22, (200, 160, 100, 255), (110, 70, 30, 255)),
+    "sprites/scene/cp2/bagua_inner.png": lambda: bagua_tile(22, 14, (170, 140, 100, 255), (90, 60, 30, 255)),
+    "sprites/scene/cp2/bagua_light.png": lambda: bagua_tile(34, 22, (255, 230, 120, 150), (255, 200, 60, 220)),
+    "sprites/scene/cp2/bagua_glow.png": lambda: bagua_dot(20, (255, 220, 110, 120), (255, 245, 200, 200)),
+    "sprites/scene/cp2/bagua_disc.png": lambda: bagua_disc((60, 40, 25, 255), (140, 100, 50, 255), "BAGUA"),
+    "sprites/scene/cp2/bagua_center.png": lambda: bagua_dot(44, (20, 20, 20, 255), (235, 235, 225, 255)),
+    "sprites/scene/cp2/bagua_chart.png": lambda: bagua_disc((20, 28, 60, 230), (90, 110, 170, 255), "STARS"),
+    "sprites/scene/cp2/bagua_star.png": lambda: bagua_dot(22, (70, 90, 140, 255), (200, 210, 240, 255)),
+    "sprites/scene/cp2/bagua_star_lit.png": lambda: bagua_dot(22, (255, 220, 90, 200), (255, 255, 230, 255)),
+    "sprites/scene/cp2/bagua_mask.png": lambda: bagua_disc((90, 60, 30, 255), (190, 150, 70, 255), "TURN"),
+    "sprites/scene/cp2/bagua_coin.png": lambda: bagua_dot(16, (200, 160, 40, 255), (120, 90, 20, 255)),
+    "sprites/scene/cp2/bagua_complete.png": lambda: bagua_disc((120, 90, 40, 255), (230, 200, 110, 255), "DONE"),
+})
+for p in range(5):
+    PICTURES["sprites/scene/cp2/bagua_line%d.png" % p] = (lambda p=p: bagua_pattern(p, (150, 180, 255, 255), "LINE %d" % p))
+    PICTURES["sprites/scene/cp2/bagua_linewin%d.png" % p] = (lambda p=p: bagua_pattern(p, (255, 215, 90, 255), "WIN %d" % p))
+
+# ---- the picture board (Game_Puzzle1_2): a landscape cut in twenty pieces, 22411 + k for cell k,
+# and the cells' hidden faces, 22431 + k, four of them (cells 4, 10, 17, 19) carrying the characters
+PUZZLE_CHARACTERS = {4: "A", 10: "B", 17: "C", 19: "D"}
+
+
+def landscape():
+    cv = Canvas(80, 100, (0, 0, 0, 255))
+    cv.vgradient((150, 190, 225, 255), (235, 220, 190, 255))
+    cv.circle(62, 18, 8, (250, 210, 120, 255))
+    for peak, top, colour in ((22, 30, (90, 110, 100, 255)), (52, 40, (70, 95, 85, 255))):
+        for y in range(top, 70):
+            half = (y - top) * 0.9
+            cv.rect(int(peak - half), y, int(peak + half) + 1, y + 1, colour)
+    cv.rect(0, 70, 80, 100, (120, 140, 90, 255))
+    for y in range(70, 100):
+        x = 30 + (y - 70) // 2
+        cv.rect(x, y, x + 10, y + 1, (80, 130, 180, 255))
+    return cv
+
+
+def puzzle_piece(k):
+    whole = landscape()
+    cv = Canvas(20, 20, (0, 0, 0, 255))
+    x0, y0 = (k % 4) * 20, (k // 4) * 20
+    for y in range(20):
+        for x in range(20):
+            cv.put(x, y, whole.px[(y0 + y) * whole.w + x0 + x])
+    cv.rect(0, 0, 20, 1, (60, 50, 40, 255))
+    cv.rect(0, 0, 1, 20, (60, 50, 40, 255))
+    cv.label(str(11 + k), 1, 14, 1, (40, 30, 20, 255))
+    return cv
+
+
+def puzzle_face(k):
+    cv = Canvas(20, 20, (120, 40, 35, 255))
+    cv.rect(1, 1, 19, 19, (150, 60, 50, 255))
+    if k in PUZZLE_CHARACTERS:
+        cv.circle(9.5, 8.5, 7, (230, 190, 90, 255))
+        cv.label(PUZZLE_CHARACTERS[k], 7, 4, 2, (110, 30, 20, 255))
+    cv.label(str(31 + k), 1, 14, 1, (240, 220, 200, 255))
+    return cv
+
+
+def puzzle_select():
+    cv = Canvas(20, 20, (0, 0, 0, 0))
+    for edge in ((0, 0, 20, 2), (0, 18, 20, 20), (0, 0, 2, 20), (18, 0, 20, 20)):
+        cv.rect(*edge, (255, 220, 80, 255))
+    return cv
+
+
+for k in range(20):
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22411 + k)] = (lambda k=k: puzzle_piece(k))
+    PICTURES["sprites/chapter1/screens/224/%d.png" % (22431 + k)] = (lambda k=k: puzzle_face(k))
+PICTURES["sprites/scene/cp2/puzzle_select.png"] = puzzle_select
+for n, c in ((15, (90, 120, 80, 255)), (16, (140, 70, 60, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+# room 312 (机关 workshop): the ghost lanterns, the tilting board and the marbles
+def disc(size, colour, rim=None, text=None, text_colour=(255, 255, 255, 255)):
+    """A round piece on a transparent square: a filled circle, an optional rim and a label."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    r = size / 2 - 0.5
+    cv.circle(size / 2 - 0.5, size / 2 - 0.5, r, rim or colour)
+    if rim:
+        cv.circle(size / 2 - 0.5, size / 2 - 0.5, r - max(1, size // 16), colour)
+    if text:
+        scale = max(1, size // 24)
+        cv.label(text, (size - text_width(text, scale)) // 2, (size - 5 * scale) // 2, scale, text_colour)
+    return cv
+
+
+def glow(size, colour):
+    """A soft round light: alpha falling from the centre to the edge."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            if d < 1:
+                cv.put(x, y, colour[:3] + (round(colour[3] * (1 - d) ** 1.5),))
+    return cv
+
+
+def lantern():
+    cv = Canvas(48, 64, (0, 0, 0, 0))
+    cv.rect(20, 0, 28, 6, (60, 40, 20, 255))
+    cv.circle(23.5, 32, 22, (190, 40, 30, 255))
+    cv.rect(4, 10, 44, 54, (190, 40, 30, 255))
+    cv.rect(14, 56, 34, 62, (200, 160, 60, 255))
+    cv.rect(12, 4, 36, 10, (200, 160, 60, 255))
+    cv.label("LAMP", 8, 28, 2, (255, 220, 140, 255))
+    return cv
+
+
+def ghost():
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 26, 22, (225, 230, 240, 235))
+    cv.rect(10, 26, 54, 56, (225, 230, 240, 235))
+    for x in (10, 24, 38):
+        cv.circle(x + 3, 56, 4, (0, 0, 0, 0))
+    cv.circle(23, 24, 5, (20, 10, 30, 255))
+    cv.circle(40, 24, 5, (20, 10, 30, 255))
+    cv.rect(24, 38, 40, 46, (120, 10, 20, 255))
+    return cv
+
+
+def talisman():
+    cv = Canvas(32, 48, (230, 200, 80, 255))
+    cv.rect(2, 2, 30, 46, (240, 215, 100, 255))
+    cv.rect(14, 6, 18, 42, (170, 30, 30, 255))
+    cv.rect(8, 12, 24, 15, (170, 30, 30, 255))
+    cv.rect(8, 30, 24, 33, (170, 30, 30, 255))
+    return cv
+
+
+def road():
+    def paint(cv):
+        for y in range(60, 160):
+            t = (y - 60) / 100
+            half = int(6 + 40 * t)
+            cv.rect(45 - half, y, 45 + half, y + 1, (45, 40, 55, 255))
+            for lane in (-1, 1):
+                x = 45 + lane * half // 3
+                if (y // 6) % 2 == 0:
+                    cv.put(x, y, (120, 110, 140, 255))
+    return background((20, 18, 34, 255), (8, 8, 14, 255), "GHOST ROAD", paint)
+
+
+def ring(size, colour, gap_half=None, mark=False):
+    """A ring piece: an annulus, open on the right by +-gap_half degrees when given."""
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            a = math.degrees(math.atan2(c - y, x - c))
+            if 0.70 <= d < 1 and (gap_half is None or abs(a) > gap_half):
+                cv.put(x, y, colour)
+    if mark:
+        cv.circle(c, c, size * 0.12, colour)
+        cv.rect(int(c), int(c - size * 0.04), int(size * 0.85), int(c + size * 0.04), colour)
+    return cv
+
+
+def board():
+    cv = disc(96, (92, 70, 50, 255), rim=(60, 44, 30, 255))
+    cv.circle(47.5, 47.5, 36, (110, 86, 62, 255))
+    return cv
+
+
+def bird_picture(body, label_text):
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(30, 34, 16, body)
+    cv.circle(44, 24, 9, body)
+    cv.rect(50, 23, 58, 26, (230, 170, 40, 255))
+    cv.rect(6, 30, 20, 38, body)
+    cv.put(46, 22, (255, 255, 255, 255))
+    cv.label(label_text, 4, 56, 1, (255, 255, 255, 255))
+    return cv
+
+
+def arrow_picture():
+    cv = Canvas(16, 48, (0, 0, 0, 0))
+    cv.rect(6, 12, 10, 48, (255, 255, 255, 255))
+    for y in range(12):
+        cv.rect(8 - y // 2 - 1, y, 8 + y // 2 + 1, y + 1, (255, 255, 255, 255))
+    return cv
+
+
+def cup():
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    for y in range(6, 30):
+        half = 12 - (y - 6) // 6
+        cv.rect(16 - half, y, 16 + half, y + 1, (255, 255, 255, 255))
+    cv.rect(4, 4, 28, 7, (255, 255, 255, 255))
+    return cv
+
+
+ROOM312 = {
+    "workshop": lambda: background((72, 60, 52, 255), (36, 30, 26, 255), "WORKSHOP", floor((58, 46, 36, 255), 118)),
+    "yhd_road": road,
+    "yhd_lantern": lantern,
+    "yhd_fire": lambda: glow(48, (255, 255, 255, 255)),
+    "yhd_glow": lambda: glow(64, (255, 220, 120, 220)),
+    "yhd_ghost": ghost,
+    "yhd_talisman": talisman,
+    "cam_board": board,
+    "cam_ring": lambda: ring(64, (255, 255, 255, 255), gap_half=50),
+    "cam_ring_closed": lambda: ring(64, (255, 255, 255, 255)),
+    "cam_spinner": lambda: ring(48, (255, 255, 255, 255), mark=True),
+    "cam_ball": lambda: disc(32, (255, 255, 255, 255), rim=(200, 200, 200, 255)),
+    "cam_crow": lambda: bird_picture((30, 30, 40, 255), "CORVUS"),
+    "cam_pigeon": lambda: bird_picture((150, 150, 170, 255), "PIGEON"),
+    "cam_canary": lambda: bird_picture((240, 210, 60, 255), "CANARY"),
+    "tdz_hole": lambda: disc(32, (255, 255, 255, 255), rim=(150, 150, 150, 255)),
+    "tdz_marble": lambda: disc(32, (255, 255, 255, 255), rim=(190, 190, 190, 255)),
+    "tdz_arrow": arrow_picture,
+    "tdz_cup": cup,
+}
+for name, make in ROOM312.items():
+    PICTURES["sprites/scene/cp2/%s.png" % name] = make
+for n, c in ((32, (110, 70, 60, 255)), (290, (90, 90, 110, 255)), (303, (60, 60, 60, 255)), (315, (150, 140, 60, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
+# ---- room 305, the storeroom: its backdrop and hint; the swappable lock's digits 1-9 (41311-41319), the
+# vault door's two glyph sets (outer wheels 32711-32719, middle wheels 32721-32729), the mailbox reels'
+# 25 symbols (60235-60259, five per reel), the birdcage lock's digits 1-8 (32311-32318); the padlock,
+# the box lid and its button faces, the flowerpot's two marks and the table
+PICTURES["sprites/scene/cp2/storeroom.png"] = lambda: background((95, 85, 70, 255), (50, 42, 34, 255), "STORE",
+                                                                 floor((70, 60, 48, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/25.png"] = lambda: hint_picture((120, 100, 70, 255), "25")
+
+
+def numbered_face(text, number, plate, face, ink):
+    """A wheel or reel face: a plate with its label large, the picture's number small below."""
+    cv = Canvas(48, 64, plate)
+    cv.rect(2, 2, 46, 62, face)
+    scale = 8 if len(text) == 1 else 5
+    cv.label(text, (48 - text_width(text, scale)) // 2, 8 if len(text) == 1 else 16, scale, ink)
+    cv.label(str(number), (48 - text_width(str(number), 1)) // 2, 56, 1, ink)
+    return cv
+
+
+def labelled_plate(w, h, fill, edge, text, ink):
+    cv = Canvas(w, h, edge)
+    cv.rect(2, 2, w - 2, h - 2, fill)
+    scale = max(1, min(4, (w - 8) // max(1, text_width(text, 1))))
+    centred_label(cv, text, (h - 5 * scale) // 2, scale, ink)
+    return cv
+
+
+for d in range(1, 10):
+    PICTURES["sprites/chapter1/screens/413/%d.png" % (41310 + d)] = (
+        lambda d=d: numbered_face(str(d), 41310 + d, (120, 90, 40, 255), (225, 195, 120, 255), (70, 45, 20, 255)))
+for i, glyph in enumerate("ABCDEFGHI"):
+    PICTURES["sprites/chapter1/screens/327/%d.png" % (32711 + i)] = (
+        lambda i=i, g=glyph: numbered_face(g, 32711 + i, (60, 60, 70, 255), (170, 175, 185, 255), (30, 30, 40, 255)))
+for i, glyph in enumerate("KLMNOPRST"):
+    PICTURES["sprites/chapter1/screens/327/%d.png" % (32721 + i)] = (
+        lambda i=i, g=glyph: numbered_face(g, 32721 + i, (60, 60, 70, 255), (200, 190, 150, 255), (30, 30, 40, 255)))
+for reel, letter in enumerate("ABCDE"):
+    for k in range(5):
+        n = 60235 + reel * 5 + k
+        PICTURES["sprites/chapter1/screens/602/%d.png" % n] = (
+            lambda n=n, t=letter + str(k): numbered_face(t, n, (40, 70, 110, 255), (210, 220, 235, 255), (20, 40, 70, 255)))
+for d in range(1, 9):
+    PICTURES["sprites/chapter1/screens/323/%d.png" % (32310 + d)] = (
+        lambda d=d: numbered_face(str(d), 32310 + d, (90, 70, 50, 255), (230, 215, 170, 255), (60, 40, 20, 255)))
+PICTURES["sprites/scene/cp2/padlock.png"] = lambda: labelled_plate(64, 72, (150, 120, 60, 255), (90, 70, 30, 255), "LOCK",
+                                                                   (60, 40, 10, 255))
+PICTURES["sprites/scene/cp2/box_lid.png"] = lambda: labelled_plate(120, 60, (140, 95, 55, 255), (80, 50, 25, 255), "LID",
+                                                                   (250, 230, 200, 255))
+for k, text in enumerate(("A", "B", "C")):
+    PICTURES["sprites/scene/cp2/box_face%d.png" % k] = (
+        lambda t=text: labelled_plate(40, 40, (235, 220, 190, 255), (120, 90, 50, 255), t, (90, 60, 30, 255)))
+for k, text in enumerate(("X", "O")):
+    PICTURES["sprites/scene/cp2/pot_mark%d.png" % k] = (
+        lambda t=text: labelled_plate(32, 32, (120, 170, 90, 255), (60, 100, 40, 255), t, (250, 250, 240, 255)))
+PICTURES["sprites/scene/cp2/pot_table.png"] = lambda: labelled_plate(120, 48, (150, 110, 70, 255), (90, 60, 35, 255), "TABLE",
+                                                                     (250, 235, 210, 255))
+# room 304 (画室): its backdrop and hint picture, then each puzzle's pictures
+PICTURES["sprites/scene/cp2/atelier.png"] = lambda: background((150, 130, 110, 255), (70, 60, 50, 255), "ATELIER",
+                                                                floor((90, 75, 60, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/24.png"] = lambda: hint_picture((130, 110, 90, 255), "24")
+
+# the tangram's pieces by kind: (outline, width and height in pixels, colour); a zone is the same outline
+# paler, so the figure shows whole once the zones are opaque
+TANGRAM_KINDS = {1: ("triangle", 120, 60, (200, 70, 60, 255)), 2: ("square", 60, 60, (220, 180, 60, 255)),
+                 3: ("parallelogram", 100, 50, (80, 160, 90, 255)), 4: ("triangle", 70, 36, (70, 110, 190, 255)),
+                 5: ("triangle", 90, 46, (150, 90, 170, 255))}
+
+
+def tangram_piece(kind, zone):
+    """A piece's outline, opaque inside and clear outside (it takes the pointer only where opaque)."""
+    outline, w, h, colour = TANGRAM_KINDS[kind]
+    if zone:
+        colour = tuple((c + 255) // 2 for c in colour[:3]) + (255,)
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for y in range(h):
+        for x in range(w):
+            up = (h - 1 - y) / max(1, h - 1)  # 0 at the bottom row, 1 at the top
+            if outline == "triangle":
+                inside = abs(x + 0.5 - w / 2) <= (w / 2) * (1 - up)
+            elif outline == "parallelogram":
+                shift = w * 0.25 * up
+                inside = shift <= x + 0.5 <= w * 0.75 + shift
+            else:
+                inside = True
+            if inside:
+                cv.put(x, y, colour)
+    label = str(kind)
+    cv.label(label, (w - text_width(label, 2)) // 2, h // 2, 2, (40, 30, 20, 255))
+    return cv
+
+
+for kind in TANGRAM_KINDS:
+    PICTURES["sprites/puzzles/tangram/shape%d.png" % kind] = (lambda k=kind: tangram_piece(k, False))
+    PICTURES["sprites/puzzles/tangram/zone%d.png" % kind] = (lambda k=kind: tangram_piece(k, True))
+
+# the circular picture: two rings of six wedges around a centre, in canvas units; a wedge picture is
+# drawn pointing right (its holder turns it into its sector), one pixel for four canvas units
+CIRCLE_R1, CIRCLE_R2, CIRCLE_R3 = 80, 300, 515
+CIRCLE_ANGLES = (60, 0, -60, -120, 180, 120)
+CIRCLE_BOX = {"inner": (68, 300, 150), "outer": (259, 515, 258)}  # x from, x to, half height
+
+
+def circle_colour(piece):
+    hue = (piece - 1) % 6 / 6
+    r, g, b = (max(0.0, min(1.0, abs(hue * 6 - k) - 1)) for k in (3, 2, 4))
+    lift = 90 if piece <= 6 else 40
+    return (round(r * 150) + lift, round((1 - g) * 150) + lift, round((1 - b) * 150) + lift, 255)
+
+
+def circle_wedge(which, colour, text, outline=False):
+    x0, x1, half = CIRCLE_BOX[which]
+    r_in, r_out = (CIRCLE_R1, CIRCLE_R2) if which == "inner" else (CIRCLE_R2, CIRCLE_R3)
+    w, h = (x1 - x0) // 4, 2 * half // 4
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for j in range(h):
+        for i in range(w):
+            x, y = x0 + (i + 0.5) * 4, half - (j + 0.5) * 4
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r_in <= r <= r_out and a <= 30:
+                edge = r - r_in < 8 or r_out - r < 8 or 30 - a < 8 * 57.3 / r
+                if not outline or edge:
+                    cv.put(i, j, colour)
+    if text:
+        cx = ((r_in + r_out) / 2 - x0) / 4
+        cv.label(text, int(cx - text_width(text, 2) / 2), h // 2 - 5, 2, (30, 25, 20, 255))
+    return cv
+
+
+def circle_whole():
+    """The picture made whole: every piece's colour in its own sector."""
+    size = 2 * CIRCLE_R3 // 8
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = (i + 0.5) * 8 - CIRCLE_R3, CIRCLE_R3 - (j + 0.5) * 8
+            r, a = math.hypot(x, y), math.degrees(math.atan2(y, x))
+            if r > CIRCLE_R3:
+                continue
+            if r < CIRCLE_R1:
+                cv.put(i, j, (240, 230, 200, 255))
+                continue
+            sector = min(range(6), key=lambda k: abs((a - CIRCLE_ANGLES[k] + 180) % 360 - 180)) + 1
+            cv.put(i, j, circle_colour(sector if r < CIRCLE_R2 else sector + 6))
+    centred_label(cv, "WHOLE", size // 2 - 2, 1, (60, 50, 40, 255))
+    return cv
+
+
+for piece in range(1, 13):
+    circle_ring = "inner" if piece <= 6 else "outer"
+    PICTURES["sprites/puzzles/circle/face%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, circle_colour(p), str(p)))
+    PICTURES["sprites/puzzles/circle/back%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, (70, 70, 80, 255), "B"))
+PICTURES["sprites/puzzles/circle/frame_inner.png"] = lambda: circle_wedge("inner", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/frame_outer.png"] = lambda: circle_wedge("outer", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/center.png"] = lambda: circle_centre()
+
+
+def circle_centre():
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19.5, (240, 230, 200, 255))
+    return cv
+
+
+PICTURES["sprites/puzzles/circle/whole.png"] = circle_whole
+
+# the colour wheels (folder 611): six colours; a sector is a 60-degree wedge pointing right (its holder
+# turns it), plain (61131 + c) or at an overlap (61141 + c, its outer half paler); a patch where
+# colours x and y meet is a disc of the two halves (61101 + c for one colour, base(m) + M for m < M)
+WHEEL_COLOURS = ((210, 50, 50, 255), (230, 140, 40, 255), (230, 210, 60, 255), (70, 170, 80, 255),
+                 (60, 110, 200, 255), (150, 70, 170, 255))
+
+
+def wheel_sector(colour, overlap):
+    size = 48
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = i + 0.5, size / 2 - (j + 0.5)
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r <= size and a <= 30:
+                c = WHEEL_COLOURS[colour]
+                if overlap and r > size / 2:
+                    c = tuple((v + 255) // 2 for v in c[:3]) + (255,)
+                cv.put(i, j, c)
+    cv.label(str(colour), 30, size // 2 - 2, 1, (30, 25, 20, 255))
+    return cv
+
+
+def wheel_patch(x, y, number):
+    cv = Canvas(30, 30, (0, 0, 0, 0))
+    for j in range(30):
+        for i in range(30):
+            if (i - 14.5) ** 2 + (j - 14.5) ** 2 <= 15 * 15:
+                cv.put(i, j, WHEEL_COLOURS[x if i < 15 else y])
+    text = str(number)[-2:]
+    cv.label(text, (30 - text_width(text, 1)) // 2, 12, 1, (255, 255, 255, 255))
+    return cv
+
+
+for c in range(6):
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61131 + c)] = (lambda c=c: wheel_sector(c, False))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61141 + c)] = (lambda c=c: wheel_sector(c, True))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61101 + c)] = (lambda c=c: wheel_patch(c, c, 61101 + c))
+for m, base in enumerate((61106, 61110, 61113, 61115, 61116)):
+    for big in range(m + 1, 6):
+        PICTURES["sprites/chapter1/screens/611/%d.png" % (base + big)] = (lambda m=m, b=big, n=base + big: wheel_patch(m, b, n))
 
 # ---------------------------------------------------------------------------- sounds
 
@@ -225,13 +746,321 @@ SOUNDS = {
     "sound/cp1/BGM-Lamp.mp3": lambda: tone([C4, D4, C4], 3.0, 0.2, 1.2),
     "sound/cp1/BGM-LampLit.mp3": lambda: tone([C5, G4, E5, D5, C5], 3.0, 0.22, 1.5),
     "sound/cp1/Match_strike.mp3": lambda: noise_burst(0.3, 0.3),
+    # chapter 3
+    "sound/cp2/BGM-Chamber.mp3": lambda: tone([D4, E4, D4, A4, G4, D4], 3.0, 0.22, 1.5),
+    "sound/cp2/Metal_lock.mp3": lambda: tone([G5, D5], 0.15, 0.3),
+    "sound/cp2/Minigame-MoveStone.mp3": lambda: noise_burst(0.5, 0.25),
+    # the library (room 303) and its trigram disc
+    "sound/cp2/BGM-Library.mp3": lambda: tone([A4, C5, E5, C5, A4, G4], 3.0, 0.22, 1.5),
+    "sound/cp2/Minigame-Click_Bagua.mp3": lambda: tone([E5], 0.1, 0.3),
+    "sound/cp2/Minigame-Bagua_change.mp3": lambda: tone([C5, G4], 0.2, 0.3),
+    "sound/cp2/cloth.mp3": lambda: noise_burst(0.6, 0.15),
+    "sound/cp2/Minigame-Revolve_Bagua2.mp3": lambda: tone([C4, E4, G4, C5, E5], 1.5, 0.3, 1.5),
+    # the picture board
+    "sound/cp2/Minigame-Puzzle.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Table_over.mp3": lambda: tone([C5, E5, G5, E5, C5], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Fanzi.mp3": lambda: noise_burst(0.2, 0.2),
 }
+# room 315's puzzles: the needle, the shrine's bird calls, the gas-room wheel, the spring pins, the flowers
+SOUNDS.update({
+    "sound/cp2/Fengzhen.mp3": lambda: tone([E5, G5], 0.2, 0.25),
+})
+# bird call n: a chirp of n short notes
+for n in range(1, 8):
+    SOUNDS["sound/cp2/Bird%d.mp3" % n] = (lambda n=n: tone([G5 if i % 2 == 0 else E5 for i in range(n)], 0.1 * n, 0.25))
+SOUNDS.update({
+    "sound/cp2/Minigame-spring.mp3": lambda: tone([C5, G4], 0.3, 0.25),
+    "sound/cp2/Open_wooden_door.mp3": lambda: noise_burst(0.6, 0.2),
+    "sound/cp2/CangMen.mp3": lambda: noise_burst(1.0, 0.15),
+    "sound/cp2/Minigame-Flower.mp3": lambda: tone([C5, E5], 0.25, 0.2),
+    "sound/cp2/Butterfly_light.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
+})
+# room 312's puzzles: the ghost lanterns, the tilting board, the marbles
+SOUNDS.update({
+    "sound/cp2/BGM-Yinhundeng.mp3": lambda: tone([A4 / 2, C4, A4 / 2, E4, D4, A4 / 2], 3.0, 0.2, 1.2),
+    "sound/cp2/Minigame-Guihuo.mp3": lambda: tone([E5, G5], 0.3, 0.2),
+    "sound/cp2/Little_fire.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.4, 0.25),
+    "sound/cp2/Minigame-Guitulian.mp3": lambda: noise_burst(0.8, 0.45),
+    "sound/cp2/Minigame-metal_revolve.mp3": lambda: noise_burst(0.4, 0.2),
+    "sound/cp2/Minigame-ball_change.mp3": lambda: tone([G4, C5, E5, G5], 0.8, 0.25),
+    "sound/cp2/Minigame-crow2.mp3": lambda: tone([D4, C4], 0.5, 0.35),
+    "sound/cp2/Minigame-pigeon.mp3": lambda: tone([E4, G4, E4], 0.6, 0.3),
+    "sound/cp2/Minigame-canary.mp3": lambda: tone([E5 * 2, G5 * 2, E5 * 2, G5 * 2], 0.5, 0.2),
+    "sound/cp2/Minigame-ball_fall.mp3": lambda: tone([C4 / 2], 0.15, 0.4),
+    "sound/cp2/Minigame-ball_move.mp3": lambda: noise_burst(1.0, 0.06),
+    "sound/cp2/Change_cup.mp3": lambda: tone([C5, G5], 0.3, 0.3),
+    "sound/cp2/Applause.mp3": lambda: noise_burst(1.5, 0.25),
+    "sound/cp2/Minigame-chopstick.mp3": lambda: tone([G5 * 2], 0.08, 0.35),
+    "sound/cp2/Minigame-Marbles.mp3": lambda: tone([E5 * 2, C5 * 2], 0.1, 0.3),
+})
+# room 305's puzzles: the swappable lock's glow, the mailbox, the birdcage padlock, the box lid, the flowerpot
+SOUNDS.update({
+    "sound/cp2/Minigame-Bead_light.mp3": lambda: tone([E5, G5, C5 * 2], 0.5, 0.25),
+    "sound/cp2/Mailbox_open.mp3": lambda: tone([D5, A4], 0.4, 0.3),
+    "sound/cp2/Open_lock.mp3": lambda: tone([G4, D5, G5], 0.4, 0.3),
+    "sound/cp2/Boxopen.mp3": lambda: noise_burst(0.5, 0.2),
+    "sound/cp2/Minigame-nail.mp3": lambda: tone([A4 * 2], 0.08, 0.25),
+})
+# room 304's puzzles: the circular picture's flip, the colour wheels' turn (the tangram's snap and
+# applause are room 303's and 312's)
+SOUNDS.update({
+    "sound/cp2/Minigame-change_color.mp3": lambda: tone([A4, E5], 0.15, 0.25),
+    "sound/cp2/Card1.mp3": lambda: noise_burst(0.25, 0.2),
+})
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
                     (50008, A4), (50009, A4)):
     SOUNDS["sound/cp0/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
 for line, pitch in ((50101, D4), (50102, A4), (50103, D4), (50104, A4), (50105, A4), (50106, A4), (50107, D4)):
     SOUNDS["sound/cp1/%d.mp3" % line] = (lambda p=pitch: tone([p, p * 1.12, p], 0.5, 0.2))
+
+
+# ---------------------------------------------------------------------------- room 310, the picture frame
+# Every picture the frame's template names (scripts/make_frame_template.py writes it) is a plate with
+# its name; the hints of the frame's stages; the frame's clips and music.
+FONT.update({"J": "001001001101010", "X": "101101010101101", "Z": "111001010100111", "+": "000010111010000"})
+FRAME_TEMPLATE = os.path.join(ROOT, "prefabs", "scenes", "cp2", "Gorogoa.prefab")
+
+
+def frame_sprites():
+    import json
+    names = set()
+
+    def walk(node):
+        for c in node.get("components", []):
+            sprite = c.get("fields", {}).get("sprite")
+            if isinstance(sprite, str) and sprite.startswith("scene/cp2/frame_"):
+                names.add(sprite[len("scene/cp2/"):])
+        for child in node.get("children", []):
+            walk(child)
+
+    with open(FRAME_TEMPLATE, encoding="utf-8") as f:
+        walk(json.load(f))
+    return sorted(names)
+
+
+def frame_picture(name):
+    """A plate in a colour of its own with the picture's name (a panel: its card and letter)."""
+    key = name[len("frame_"):]
+    if key == "bg":
+        return background((46, 40, 52, 255), (24, 20, 28, 255), "FRAME")
+    if key == "border":
+        cv = Canvas(96, 96, (112, 78, 40, 255))
+        cv.rect(4, 4, 92, 92, (140, 100, 54, 255))
+        return cv
+    if key.startswith("panel_"):
+        card, panel = int(key[6:8]), key[8:].upper()
+        cv = Canvas(86, 42, (70 + card * 8, 90, 150 - card * 5, 255) if panel == "A" else (150 - card * 5, 110, 70 + card * 8, 255))
+        centred_label(cv, "%d %s" % (card, panel), 16, 2, (255, 255, 255, 200))
+        return cv
+    if key.startswith("layer_"):
+        cv = Canvas(86, 42, (255, 255, 255, 70) if key == "layer_in" else (20, 20, 20, 90))
+        centred_label(cv, key[6:].upper(), 16, 2, (255, 255, 255, 230))
+        return cv
+    label = {"title": "PICTURE FRAME"}.get(key, key.upper())
+    hue = sum(ord(c) * (i + 1) for i, c in enumerate(key))
+    colour = (60 + hue % 150, 60 + (hue // 7) % 150, 60 + (hue // 49) % 150, 255)
+    width = max(28, text_width(label, 1) + 6)
+    cv = Canvas(width, 28, colour)
+    cv.rect(1, 1, width - 1, 27, (255, 255, 255, 40))
+    centred_label(cv, label, 11, 1, (255, 255, 255, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/gallery.png"] = lambda: background((64, 58, 70, 255), (34, 30, 38, 255), "GALLERY", floor((48, 42, 40, 255), 120))
+for sprite in frame_sprites():
+    PICTURES["sprites/scene/cp2/%s.png" % sprite] = (lambda sprite=sprite: frame_picture(sprite))
+for n in [30] + list(range(222, 247)):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda n=n: hint_picture((90 + (n * 37) % 120, 80, 110, 255), str(n)))
+for clip, make in (
+        ("BGM-Chapter3", lambda: tone([A4, C5, E5, D5, C5, A4], 3.0, 0.22, 1.5)),
+        ("Ji_ang", lambda: tone([D4, D4, A4, D4], 2.0, 0.25, 1.2)),
+        ("Sea", lambda: noise_burst(1.5, 0.08)),
+        ("Put_chair", lambda: noise_burst(0.3, 0.25)), ("Jingju", lambda: tone([E5, G5, E5], 0.5)),
+        ("Prison", lambda: tone([C4, C4], 0.4)), ("Friction", lambda: noise_burst(0.4, 0.2)),
+        ("Rock", lambda: noise_burst(0.5, 0.3)), ("Lady_cry", lambda: tone([A4, G4, E4], 0.8, 0.2)),
+        ("Baby", lambda: tone([E5, D5], 0.4, 0.2)), ("Tree", lambda: noise_burst(0.6, 0.15)),
+        ("Rice", lambda: noise_burst(0.25, 0.2)), ("Scene-Open_door", lambda: tone([D4, C4], 0.4)),
+        ("Fall_water", lambda: noise_burst(0.5, 0.15)), ("Throw_paper", lambda: noise_burst(0.2, 0.2)),
+        ("Suitcase", lambda: tone([G4, C4], 0.3)), ("Leaf_fall", lambda: noise_burst(0.4, 0.1)),
+        ("Laugh2", lambda: tone([G5, E5, G5, E5], 0.6, 0.2)), ("Zhazhen", lambda: tone([C5, G4], 0.3)),
+        ("Laugh", lambda: tone([E5, C5, E5, C5], 0.6, 0.2)), ("Fall", lambda: tone([G4, D4], 0.3)),
+        ("Match", lambda: noise_burst(0.3, 0.3)), ("Fall2", lambda: tone([E4, C4, G4 / 2], 0.6))):
+    SOUNDS["sound/cp2/%s.mp3" % clip] = make
+
+# ---------------------------------------------------------------------------- room 306, the gear room
+# Its backdrop and hint; the five-element stones (element e, normal and pressed: wood, fire, water,
+# metal, earth), the bead rings' beads (0 plain, 1-4 numbered); the rings' and stones' sounds.
+PICTURES["sprites/scene/cp2/gears.png"] = lambda: background((66, 60, 74, 255), (34, 30, 40, 255), "GEARS", floor((50, 44, 52, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/26.png"] = lambda: hint_picture((100, 90, 130, 255), "26")
+
+
+def element_stone(name, colour, pressed):
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19, (40, 30, 20, 255) if pressed else (230, 220, 200, 255))
+    cv.circle(19.5, 19.5, 16, tuple(c // 2 for c in colour[:3]) + (255,) if pressed else colour)
+    cv.label(name, (40 - text_width(name, 1)) // 2, 17, 1, (255, 255, 255, 255))
+    return cv
+
+
+def bead(number):
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    cv.circle(15.5, 15.5, 15, (90, 70, 40, 255))
+    cv.circle(15.5, 15.5, 13, (200, 170, 110, 255) if number else (150, 140, 120, 255))
+    if number:
+        cv.label(str(number), 14, 13, 1, (60, 30, 10, 255))
+    return cv
+
+
+for e, (name, colour) in enumerate((("WOOD", (60, 140, 60, 255)), ("FIRE", (190, 60, 40, 255)), ("WATER", (50, 90, 170, 255)),
+                                    ("METAL", (150, 150, 160, 255)), ("EARTH", (150, 110, 50, 255)))):
+    PICTURES["sprites/scene/cp2/wuxing_%d.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, False))
+    PICTURES["sprites/scene/cp2/wuxing_%d_down.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, True))
+for n in range(5):
+    PICTURES["sprites/scene/cp2/bead_%d.png" % n] = (lambda n=n: bead(n))
+SOUNDS.update({
+    "sound/cp2/Minigame-5-Gamelock1.mp3": lambda: tone([C4, G4], 0.4, 0.3),
+    "sound/cp2/Minigame-5-Gamelock2.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Rovolve_Bagua.mp3": lambda: tone([C5, E5, G5, C5 * 2], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Wuxing_stone.mp3": lambda: noise_burst(0.25, 0.2),
+    "sound/cp2/Open_coffin.mp3": lambda: tone([C4, D4, C4 / 2], 1.2, 0.25, 1.2),
+})
+
+
+# ---------------------------------------------------------------------------- room 311 (钟鼓楼)
+# the season board, the bells and drums, the planchette and the cards: the room's backdrop, the
+# hints the seasons finish, the card faces and number plates the cards load by number, the sounds
+PICTURES["sprites/scene/cp2/tower.png"] = lambda: background((84, 62, 48, 255), (44, 32, 26, 255), "TOWER",
+                                                             floor((60, 44, 34, 255), 122))
+for n, c in ((114, (150, 180, 110, 255)), (117, (90, 150, 170, 255)), (123, (190, 130, 70, 255))):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+
+
+def card_face(number, suit, colour):
+    """A card of the twenty-one deck: the back (suit 0) is a lattice; a face carries its suit letter."""
+    cv = Canvas(48, 68, (250, 246, 236, 255))
+    cv.rect(0, 0, 48, 2, colour)
+    cv.rect(0, 66, 48, 68, colour)
+    cv.rect(0, 0, 2, 68, colour)
+    cv.rect(46, 0, 48, 68, colour)
+    if suit == 0:
+        cv.rect(4, 4, 44, 64, colour)
+        for y in range(8, 62, 8):
+            cv.rect(6, y, 42, y + 2, (250, 246, 236, 255))
+    else:
+        cv.label("SHCD"[suit - 1], 18, 28, 4, colour)
+    cv.label(str(number), (48 - text_width(str(number), 1)) // 2, 61, 1, (90, 80, 70, 255))
+    return cv
+
+
+def number_plate(value, number):
+    cv = Canvas(24, 32, (0, 0, 0, 0))
+    cv.label(str(value), 6, 4, 4, (40, 30, 30, 255))
+    cv.label(str(number), (24 - text_width(str(number), 1)) // 2, 26, 1, (120, 100, 90, 255))
+    return cv
+
+
+# the cards' pictures: 23310 the back, 23311-23314 the four suits, 23321-23326 the numbers 1-6
+for suit, colour in enumerate(((120, 40, 40, 255), (40, 40, 40, 255), (190, 40, 40, 255), (40, 90, 60, 255),
+                               (190, 120, 30, 255))):
+    PICTURES["sprites/chapter1/screens/233/%d.png" % (23310 + suit)] = (lambda s=suit, c=colour: card_face(23310 + s, s, c))
+for value in range(1, 7):
+    PICTURES["sprites/chapter1/screens/233/%d.png" % (23320 + value)] = (lambda v=value: number_plate(v, 23320 + v))
+
+SOUNDS.update({
+    "sound/cp2/Minigame-Move_chess.mp3": lambda: tone([C5], 0.12, 0.3),
+    "sound/cp2/Minigame-Change_season.mp3": lambda: tone([C5, E5, G5, C5 * 2], 0.8, 0.25),
+    "sound/cp2/Bell.mp3": lambda: tone([A4 * 2, E5], 0.6, 0.3, 1.5),
+    "sound/cp2/Drum.mp3": lambda: tone([C4 / 2, C4 / 2], 0.3, 0.45, 6.0),
+    "sound/cp2/Blow_bell.mp3": lambda: tone([E5, G5, C5 * 2], 1.2, 0.3, 1.5),
+    "sound/cp2/Minigame-Huasha.mp3": lambda: noise_burst(0.4, 0.12),
+    "sound/cp2/Fujitable_shake.mp3": lambda: noise_burst(0.8, 0.2),
+    "sound/cp2/Minigame-Playing_card.mp3": lambda: noise_burst(0.1, 0.2),
+})
+
+
+# ---------------------------------------------------------------------------- room 302, the iron door
+# The column dial's pointers and its picture, the seal's plate, rings (transparent inside, so a press
+# there reaches the ring under), marks and outcome pictures, the iron door's dial, marks and digits;
+# the backdrop, the hint and the clips of the column and the seal (the beads' light is the storeroom's).
+def seal_ring(outer, inner, colour, notch):
+    """A ring with a transparent centre (presses there reach the ring under it) and a notch on top."""
+    cv = Canvas(96, 96, (0, 0, 0, 0))
+    c = 47.5
+    for y in range(96):
+        for x in range(96):
+            d = math.hypot(x - c, y - c)
+            if inner <= d <= outer:
+                cv.put(x, y, colour)
+    cv.rect(45, 1, 51, int(c - inner) + 1, notch)
+    return cv
+
+
+def dial_pointer():
+    """A pointer turning about its foot: a bar with a tip, the pivot disc at the bottom."""
+    cv = Canvas(16, 80, (0, 0, 0, 0))
+    cv.rect(5, 10, 11, 76, (200, 170, 110, 255))
+    for y in range(10):
+        cv.rect(8 - y // 2 - 1, y, 8 + y // 2 + 1, y + 1, (230, 90, 60, 255))
+    cv.circle(7.5, 73, 6, (120, 90, 50, 255))
+    return cv
+
+
+def seal_eye():
+    """A red eye: the seal's marks keep their red when every picture is set to white."""
+    cv = Canvas(16, 16, (0, 0, 0, 0))
+    cv.circle(7.5, 7.5, 7, (200, 30, 30, 255))
+    cv.circle(7.5, 7.5, 3, (255, 200, 60, 255))
+    return cv
+
+
+def door_dial():
+    """The iron door's dial: a disc with an indicator pointing up."""
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 31.5, 31, (90, 90, 96, 255))
+    cv.circle(31.5, 31.5, 24, (120, 120, 128, 255))
+    cv.rect(29, 2, 35, 32, (230, 200, 80, 255))
+    return cv
+
+
+def iron_plaque(text, colour, w=64, h=24):
+    cv = Canvas(w, h, colour)
+    cv.rect(1, 1, w - 1, h - 1, tuple(min(255, v + 40) for v in colour[:3]) + (255,))
+    centred_label(cv, text, (h - 10) // 2, 2, (40, 30, 20, 255))
+    return cv
+
+
+def door_digit(text, colour):
+    cv = Canvas(24, 16, (0, 0, 0, 0))
+    cv.label(text, (24 - text_width(text, 2)) // 2, 3, 2, colour)
+    return cv
+
+
+def door_mark():
+    cv = Canvas(8, 24, (0, 0, 0, 0))
+    cv.rect(2, 0, 6, 24, (220, 220, 200, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/irondoor.png"] = lambda: background((56, 52, 60, 255), (30, 28, 34, 255), "IRON DOOR", floor((44, 40, 46, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/22.png"] = lambda: hint_picture((90, 86, 100, 255), "22")
+PICTURES["sprites/scene/cp2/huaibiao_pointer.png"] = dial_pointer
+PICTURES["sprites/scene/cp2/huaibiao_ren.png"] = lambda: iron_plaque("REN", (200, 180, 140, 255), 48, 64)
+PICTURES["sprites/scene/cp2/seal_plate.png"] = lambda: background((60, 40, 38, 255), (30, 22, 20, 255), "SEAL")
+for k, (outer, inner) in enumerate(((47.5, 35), (47.5, 30), (47.5, 20))):
+    PICTURES["sprites/scene/cp2/seal_ring%d.png" % k] = (
+        lambda outer=outer, inner=inner: seal_ring(outer, inner, (170, 150, 120, 255), (240, 230, 200, 255)))
+PICTURES["sprites/scene/cp2/seal_eye.png"] = lambda: seal_eye()
+PICTURES["sprites/scene/cp2/seal_old.png"] = lambda: iron_plaque("OLD SEAL", (200, 60, 50, 255), 64, 24)
+PICTURES["sprites/scene/cp2/seal_win.png"] = lambda: iron_plaque("WIN", (220, 80, 60, 255))
+PICTURES["sprites/scene/cp2/seal_nored.png"] = lambda: iron_plaque("NO RED", (150, 150, 150, 255))
+PICTURES["sprites/scene/cp2/seal_xian.png"] = lambda: iron_plaque("XIAN", (240, 220, 120, 255), 96, 12)
+PICTURES["sprites/scene/cp2/vault_dial.png"] = door_dial
+PICTURES["sprites/scene/cp2/vault_mark.png"] = door_mark
+for n in range(14):
+    PICTURES["sprites/scene/cp2/vault_digit%d.png" % n] = (lambda n=n: door_digit(str(n), (255, 220, 90, 255)))
+SOUNDS["sound/cp2/Gong.mp3"] = lambda: tone([C4 / 2, C4 / 2 * 1.5], 1.2, 0.4, 2.0)
+SOUNDS["sound/cp2/Minigame-Seal_puzzle.mp3"] = lambda: noise_burst(1.0, 0.12)
 
 
 def mp3(samples):

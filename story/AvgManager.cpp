@@ -116,13 +116,11 @@ engine::Routine AvgManager::CallFunc(int functionId, IntList tasksId, IntList pr
   chainRows_.clear();
   // Kept with the pending progress: merged by the next save with tasks, dropped with it.
   if (firstFunction != 0) SaveManager::currentData.RunFirstFunction(firstFunction);
-  bool save = false;
-  bool saveScenes = false;
-  std::vector<int> sceneLists;
+  runningChain_ = ChainEnd{functionId, std::move(tasksId), std::move(prompts)};
   bool failed = false;
   try {
     const std::vector<int> path = TraverseTotalPath(functionId);
-    EnsureSaveCondition(path, save, saveScenes, sceneLists);
+    EnsureSaveCondition(path, runningChain_->save, runningChain_->saveScenes, runningChain_->sceneLists);
     co_await FunctionBase::RunRow(functionId);
   } catch (const ChainFailure& e) {
     failed = true;
@@ -134,43 +132,68 @@ engine::Routine AvgManager::CallFunc(int functionId, IntList tasksId, IntList pr
     failed = true;
     engine::log::error("方法链中断,方法id" + std::to_string(functionId), gameObject()->path());
   }
-  ApplyEndRules(functionId, tasksId, prompts, save, saveScenes, sceneLists, failed);
+  if (!runningChain_) co_return;  // stopped from inside one of its own steps: StopChain granted it
+  const ChainEnd end = std::move(*runningChain_);
+  runningChain_.reset();
+  ApplyEndRules(end, failed);
 }
 
-void AvgManager::ApplyEndRules(int functionId, const IntList& tasksId, const IntList& prompts, bool save,
-                               bool saveScenes, const std::vector<int>& sceneLists, bool failed) {
-  // Each step runs even when a listener of an earlier one fails.
-  auto guarded = [this](const char* what, auto&& step) {
-    try {
-      step();
-    } catch (const std::exception& e) {
-      engine::log::error(std::string(what) + ": " + e.what(), gameObject()->path());
-    } catch (...) {
-      engine::log::error(what, gameObject()->path());
-    }
-  };
+namespace {
+// Runs one end-rule step; a listener that throws is logged and the next step still runs.
+template <class Step>
+void guardedStep(const char* what, const engine::GameObject* where, Step&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    engine::log::error(std::string(what) + ": " + e.what(), where->path());
+  } catch (...) {
+    engine::log::error(what, where->path());
+  }
+}
+}  // namespace
+
+void AvgManager::ApplyEndRules(const ChainEnd& end, bool failed) {
   if (failed) {
     // A command cut off by the failure never marked itself done nor lowered the input mask it
     // raised; neither may stay, or the player could no longer tap anything.
     bFunctionOver = true;
-    guarded("ShowAnimationMask", [] { EventCenter::Emit(CustomType::ShowAnimationMask, false); });
-    guarded("ShowFadeMask", [] { EventCenter::Emit(CustomType::ShowFadeMask, false); });
+    guardedStep("ShowAnimationMask", gameObject(), [] { EventCenter::Emit(CustomType::ShowAnimationMask, false); });
+    guardedStep("ShowFadeMask", gameObject(), [] { EventCenter::Emit(CustomType::ShowFadeMask, false); });
   }
   bInteracting = false;
-  guarded("Finish_Tasks", [&] {
-    if (tasksId && !tasksId->empty() && tasksId->front() != 0) EventCenter::Emit(CustomType::Finish_Tasks, tasksId);
+  ApplyGrants(end);
+  current = {};
+  guardedStep("Finish_Func", gameObject(), [&] { EventCenter::Emit(CustomType::Finish_Func, end.functionId); });
+}
+
+void AvgManager::ApplyGrants(const ChainEnd& end) {
+  guardedStep("Finish_Tasks", gameObject(), [&] {
+    if (end.tasksId && !end.tasksId->empty() && end.tasksId->front() != 0) EventCenter::Emit(CustomType::Finish_Tasks, end.tasksId);
   });
-  guarded("Finish_Tips", [&] {
-    if (prompts && !prompts->empty() && prompts->front() != 0) EventCenter::Emit(CustomType::Finish_Tips, prompts);
+  guardedStep("Finish_Tips", gameObject(), [&] {
+    if (end.prompts && !end.prompts->empty() && end.prompts->front() != 0) EventCenter::Emit(CustomType::Finish_Tips, end.prompts);
   });
-  guarded("Save_Data", [&] {
-    if (!save || !bSave) return;
-    const bool scenes = saveScenes || (tasksId && !tasksId->empty());
-    if (scenes) SaveManager::PrepaerSceneSaveData(IntList(sceneLists));
+  guardedStep("Save_Data", gameObject(), [&] {
+    if (!end.save || !bSave) return;
+    const bool scenes = end.saveScenes || (end.tasksId && !end.tasksId->empty());
+    if (scenes) SaveManager::PrepaerSceneSaveData(IntList(end.sceneLists));
     EventCenter::Emit(CustomType::Save_Data, true, scenes);
   });
+}
+
+void AvgManager::StopChain() {
+  std::optional<ChainEnd> end = std::move(runningChain_);
+  runningChain_.reset();
+  if (!current.running()) {
+    // Ended, or stopped with every other routine of the interpreter (the way back to the login
+    // screen, which drops the pending progress on purpose): nothing is granted.
+    current = {};
+    return;
+  }
+  current.stop();
   current = {};
-  guarded("Finish_Func", [&] { EventCenter::Emit(CustomType::Finish_Func, functionId); });
+  bInteracting = false;
+  if (end) ApplyGrants(*end);
 }
 
 std::vector<int> AvgManager::TraverseTotalPath(int functionID) {
@@ -245,9 +268,8 @@ void AvgManager::OnResLoaded() {
   // A chain cut off by a return to the login screen may have left an input mask up.
   EventCenter::Emit(CustomType::ShowAnimationMask, false);
   EventCenter::Emit(CustomType::ShowFadeMask, false);
-  // What still runs belongs to the previous session; its end rules must not land in this one.
-  if (current.running()) current.stop();
-  current = {};
+  // A chain still running belongs to the previous session: it stops here, keeping only its grants.
+  StopChain();
   if (enterChapter_.running()) enterChapter_.stop();
   bInteracting = false;
   bCloseItemDetail = false;
@@ -300,13 +322,13 @@ void AvgManager::EnterNextChapter() {
   GameData& save = SaveManager::currentData;
   save.chapterId += 1;
   save.currentChapterFinish = 0;
-  save.sceneId = JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene;
+  save.SetSceneId(JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene);
 }
 
 void AvgManager::OpenFirstScene() {
   GameData& save = SaveManager::currentData;
   if (save.chapterId != save.GetSceneId() / 100)
-    save.sceneId = JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene;
+    save.SetSceneId(JsonManager::Instance()->chapterTable()->GetData(save.chapterId).firstScene);
   InitPanel();
   if (save.chapterId == 1) UIManager::OpenNormalPanel("GuideView", UILayer::UIGuide, {});
   currentSceneId = save.GetSceneId();

@@ -15,6 +15,7 @@
 // naming the row and ends with the same rules, so the interpreter never stays busy.
 //
 // Main thread only. Persistent singleton, created at launch.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class AvgManager : public Singleton<AvgManager> {
   engine::Routine CallFunc(int functionId, IntList tasksId, IntList prompts, int firstFunction = 0);
   // Row ids from `functionID` along `next` until 0; stops before a missing row or a row met again.
   std::vector<int> TraverseTotalPath(int functionID);
+  // Stops the running chain before it ends (the next chapter, a new session): the grants of its end
+  // rules still apply (Finish_Tasks, Finish_Tips and the save, as the chain would have had them);
+  // nothing else of it runs, and it announces no Finish_Func. Nothing when no chain runs.
+  void StopChain();
   // The save decision of a path. A cell that does not parse throws ChainFailure for its row.
   void EnsureSaveCondition(const std::vector<int>& functionList, bool& save, bool& saveScenes,
                            std::vector<int>& sceneLists);
@@ -71,7 +76,7 @@ class AvgManager : public Singleton<AvgManager> {
 
   // ---- story and chapters
   // Resets the interpreter and enters the saved chapter (login, next chapter). A chain or chapter
-  // entry of the previous session still running is stopped first.
+  // entry of the previous session still running is stopped first (the chain through StopChain).
   void OnResLoaded();
   void StartGame();
   engine::Routine EnterChapter(int index);
@@ -116,10 +121,23 @@ class AvgManager : public Singleton<AvgManager> {
   void UnRegisterEventListener();
   bool IsMiniGame(int sceneId);
   void LeaveMiniGame(engine::GameObject* panel);  // deactivates it and clears the open puzzle
-  void ApplyEndRules(int functionId, const IntList& tasksId, const IntList& prompts, bool save, bool saveScenes,
-                     const std::vector<int>& sceneLists, bool failed);
+  // What the end rules of the running chain need: the request and the save decision of its path.
+  struct ChainEnd {
+    int functionId = 0;
+    IntList tasksId;
+    IntList prompts;
+    bool save = false;
+    bool saveScenes = false;
+    std::vector<int> sceneLists;
+  };
+  void ApplyEndRules(const ChainEnd& end, bool failed);
+  // Finish_Tasks, Finish_Tips and the save; a failing listener does not stop the next step.
+  void ApplyGrants(const ChainEnd& end);
 
   engine::RoutineHandle enterChapter_;
+  // The end-rule state of the chain in `current`; kept here so that a chain stopped from outside
+  // can still apply its grants.
+  std::optional<ChainEnd> runningChain_;
   std::vector<int> chainRows_;
   int itemDetailOpenings_ = 0;
   bool listening_ = false;

@@ -45,7 +45,12 @@ std::unique_ptr<FunctionBase> FunctionBase::BuildRow(int functionId) {
   if (functionId == 0) return nullptr;
   if (!Avg().EnterRow(functionId)) throw ChainFailure(functionId, "方法链循环,方法id" + std::to_string(functionId) + "已执行过");
   try {
-    return FunctionFactory::CreateFunction(functionId);
+    std::unique_ptr<FunctionBase> command = FunctionFactory::CreateFunction(functionId);
+    if (command) return command;
+    // A missing row was logged by the factory; a row of a kind without a command ends the chain.
+    if (const FunctionData* row = FunctionParams::FindRow(*JsonManager::Instance()->functionTable(), functionId))
+      throw ChainFailure(functionId, "未知的方法类型" + std::to_string(row->function));
+    return nullptr;
   } catch (const ChainFailure&) {
     throw;
   } catch (const std::exception& e) {

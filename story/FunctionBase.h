@@ -61,9 +61,9 @@ class FunctionBase {
   // nested row keeps that row's id).
   engine::Routine Run();
 
-  // The command of row `functionId` for the running chain: none for 0, for a missing row (the
-  // factory logs it) and for a kind without a command. A row already run in this chain (a cycle)
-  // and a row whose cells do not parse throw ChainFailure.
+  // The command of row `functionId` for the running chain: none for 0 and for a missing row (the
+  // factory logs it). A row of a kind without a command ("未知的方法类型<kind>"), a row already run
+  // in this chain (a cycle) and a row whose cells do not parse throw ChainFailure.
   static std::unique_ptr<FunctionBase> BuildRow(int functionId);
   // Runs a built command to its end (nothing for none); the command lives as long as the routine.
   static engine::Routine RunCommand(std::unique_ptr<FunctionBase> command);

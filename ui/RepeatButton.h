@@ -2,7 +2,8 @@
 // A press-and-hold button. onClickDown when the pointer goes down on it, onPress in every frame of
 // the hold once more than `interval` seconds of game time have passed since the press (once per
 // hold with `invokeOnce`; never while `interactable` is off), onRelease when the pointer leaves it
-// and onClickUp when the pointer goes up; leaving, lifting and disabling end the hold.
+// and onClickUp when the pointer goes up; leaving, lifting and disabling end the hold. A lifted
+// pointer leaves the button too (docs/ui.md), so a release over it raises onClickUp, then onRelease.
 //
 //   auto* b = wheel->getComponent<RepeatButton>();
 //   b->onClickDown.addListener([this] { StepOnce(); });

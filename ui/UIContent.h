@@ -22,7 +22,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/reflect.h"
 #include "engine/ui/template.h"
-#include "ui/UILayer.h"
+#include "core/UILayer.h"
 
 namespace engine {
 class Image;

@@ -2,15 +2,18 @@
 // UIManagerScenes.cpp).
 #include "ui/UIManager.h"
 
+#include "core/GameDataManager.h"
 #include "core/LayerHooks.h"
 #include "core/Utils.h"
 #include "core/tables/JsonManager.h"
+#include "core/tables/LanguageText.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/ui/registry.h"
 #include "engine/ui/template.h"
 #include "resources/ResourcesManager.h"
 #include "ui/UIContent.h"
+#include "ui/views/LoadingTips.h"
 #include "ui/views/Tips.h"
 #include "ui/views/ViewRegistration.h"
 
@@ -116,7 +119,7 @@ void UIManager::ShowTip(const std::string& content) {
 }
 
 void UIManager::ShowClueNotFoundTip() {
-  ShowTip(JsonManager::Instance()->languageTable()->GetData(kClueNotFoundTextId).cn);
+  ShowTip(LanguageText(kClueNotFoundTextId));
 }
 
 void UIManager::ShowGameOver() {
@@ -180,6 +183,15 @@ void UIManager::InstallLayerHooks() {
       ShowTip(text);
     } catch (const std::exception& e) {
       engine::log::error("toast not shown (" + std::string(e.what()) + "): " + text);
+    }
+  };
+  LayerHooks::showTableError = [](const std::string& message) {
+    try {
+      OpenNormalPanel(LoadingTips::kViewName, UILayer::UIGuide,
+                      {LoadTipsViewType::TableReadError, 0, std::string(message)});
+    } catch (const std::exception& e) {
+      engine::log::error("notice not shown (" + std::string(e.what()) + "): " + message);
+      if (LayerHooks::showTip) LayerHooks::showTip(GameDataManager::kTablesFailed);
     }
   };
   InstallViewHooks();

@@ -25,7 +25,7 @@
 #include "core/ContentError.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
-#include "ui/UILayer.h"
+#include "core/UILayer.h"
 #include "ui/ViewBase.h"
 
 struct SceneData;

@@ -5,6 +5,10 @@ JsonParse::TextSource& source() {
   static JsonParse::TextSource s;
   return s;
 }
+JsonParse::FailureHandler& failureHandler() {
+  static JsonParse::FailureHandler h;
+  return h;
+}
 }  // namespace
 
 JsonParse& JsonParse::Instance() {
@@ -13,6 +17,22 @@ JsonParse& JsonParse::Instance() {
 }
 
 void JsonParse::SetTextSource(TextSource s) { source() = std::move(s); }
+
+void JsonParse::SetFailureHandler(FailureHandler handler) { failureHandler() = std::move(handler); }
+
+JsonParse::Unreported::Unreported() : saved_(std::move(failureHandler())) { failureHandler() = nullptr; }
+
+JsonParse::Unreported::~Unreported() { failureHandler() = std::move(saved_); }
+
+std::string JsonParse::TableLabel(std::string_view tableClass, std::string_view fileName) {
+  return std::string(tableClass) + " (" + std::string(fileName) + ".json)";
+}
+
+void JsonParse::Fail(const std::string& message) {
+  // A copy: the handler may replace itself while it runs.
+  if (FailureHandler h = failureHandler()) h(message);
+  throw TableReadError(message);
+}
 
 bool JsonParse::HasTextSource() { return static_cast<bool>(source()); }
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Extension.h"
+#include "engine/platform/json.h"
+#include "engine/platform/quote.h"
 
 namespace jsonrows {
 
@@ -15,8 +17,6 @@ bool fitsInt(double d) {
   return std::isfinite(d) && d == std::trunc(d) && d >= std::numeric_limits<int32_t>::min() &&
          d <= std::numeric_limits<int32_t>::max();
 }
-
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ bool toInt(const Scalar& v, int& out, std::string& why) {
         out = Extension::ParseInt(v.text);
         return true;
       } catch (const FormatError&) {
-        why = "could not convert the text " + quoted(v.text) + " to an integer";
+        why = "could not convert the text " + engine::quoted(v.text) + " to an integer";
         return false;
       }
     case Scalar::Kind::Null:
@@ -71,7 +71,7 @@ bool toFloat(const Scalar& v, float& out, std::string& why) {
         out = Extension::ParseFloat(v.text);
         return true;
       } catch (const FormatError&) {
-        why = "could not convert the text " + quoted(v.text) + " to a number";
+        why = "could not convert the text " + engine::quoted(v.text) + " to a number";
         return false;
       }
     case Scalar::Kind::Null:
@@ -108,7 +108,7 @@ bool toBool(const Scalar& v, bool& out, std::string& why) {
         out = l == "true";
         return true;
       }
-      why = "could not convert the text " + quoted(v.text) + " to a boolean";
+      why = "could not convert the text " + engine::quoted(v.text) + " to a boolean";
       return false;
     }
     case Scalar::Kind::Null:
@@ -116,6 +116,10 @@ bool toBool(const Scalar& v, bool& out, std::string& why) {
       return false;
   }
   return false;
+}
+
+std::string CellPlace(size_t row, std::string_view key) {
+  return "row " + std::to_string(row) + ", key " + engine::quoted(key);
 }
 
 std::string lower(std::string_view s) {
@@ -242,7 +246,7 @@ class Handler final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    if (error.empty()) error = std::string(table_) + ": the text is not valid JSON: " + ex.what();
+    if (error.empty()) error = std::string(table_) + ": the text is not valid JSON: " + engine::jsonErrorText(ex);
     return false;
   }
 
@@ -268,9 +272,7 @@ class Handler final : public nlohmann::json_sax<Json> {
     return false;
   }
   bool failRow(const std::string& why) { return fail("row " + std::to_string(row_ + 1) + ": " + why); }
-  bool failField(const std::string& why) {
-    return fail("row " + std::to_string(row_) + ", key \"" + key_ + "\": " + why);
-  }
+  bool failField(const std::string& why) { return fail(CellPlace(row_, key_) + ": " + why); }
 
   std::string_view table_;
   Sink& sink_;
@@ -289,7 +291,7 @@ void parse(std::string_view text, std::string_view tableClass, Sink& sink) {
   try {
     ok = Json::sax_parse(text.begin(), text.end(), &handler);
   } catch (const std::exception& e) {
-    handler.error = std::string(tableClass) + ": " + e.what();
+    handler.error = std::string(tableClass) + ": " + engine::jsonErrorText(e);
   }
   if (!ok || !handler.error.empty()) {
     throw TableReadError(handler.error.empty() ? std::string(tableClass) + ": the text could not be read"

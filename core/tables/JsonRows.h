@@ -91,6 +91,9 @@ bool toFloat(const Scalar& v, float& out, std::string& why);
 bool toText(const Scalar& v, std::string& out, std::string& why);
 bool toBool(const Scalar& v, bool& out, std::string& why);
 
+// Where a cell is, as errors name it: "row 2, key \"index\"" (rows count from 1).
+std::string CellPlace(size_t row, std::string_view key);
+
 // Index of the field named by `key` (exact, else ignoring ASCII case), or -1.
 int findField(const std::vector<std::string_view>& names, const std::vector<std::string>& lowerNames,
               std::string_view key);

@@ -47,5 +47,11 @@ class JsonTable {
   std::string ClassName() const { return PlainTypeName(typeid(*this)); }
 
  protected:
+  // A cell that an index map reads and that does not fit (row counted from 1): reported and raised
+  // like a cell error of the reading, "SceneTable (Scene.json): row 2, key \"destory\": why".
+  [[noreturn]] void CellError(size_t row, std::string_view key, const std::string& why) const {
+    JsonParse::Fail(JsonParse::TableLabel(ClassName(), TableName()) + ": " + jsonrows::CellPlace(row, key) + ": " + why);
+  }
+
   std::optional<std::vector<T>> _datas;
 };

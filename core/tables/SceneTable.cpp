@@ -3,8 +3,16 @@
 #include "core/Extension.h"
 
 SceneTable::SceneTable() {
+  size_t position = 0;
   for (const SceneData& row : Datas()) {
+    ++position;
     if (row.destory.empty()) continue;
-    sceneTableDis[Extension::ParseInt(row.destory)].push_back(row.index);
+    int task = 0;
+    try {
+      task = Extension::ParseInt(row.destory);
+    } catch (const FormatError& e) {
+      CellError(position, "destory", e.what());
+    }
+    sceneTableDis[task].push_back(row.index);
   }
 }

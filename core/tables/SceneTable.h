@@ -9,7 +9,8 @@
 
 class SceneTable : public JsonTable<SceneData> {
  public:
-  // Reads the text and builds sceneTableDis; throws TableReadError / FormatError.
+  // Reads the text and builds sceneTableDis; throws TableReadError (a `destory` that is not a
+  // task id is a cell error like any other).
   SceneTable();
   std::string TableName() const override { return "Scene"; }
 

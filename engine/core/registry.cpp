@@ -5,6 +5,7 @@
 
 #include "engine/core/guard.h"
 #include "engine/core/world.h"
+#include "engine/platform/quote.h"
 
 namespace engine {
 
@@ -81,7 +82,7 @@ void registerEngineCore(Registry& registry) {
   registry.addDump("tree", [](World& world, std::string_view path) -> std::string {
     if (path.empty()) return dumpTree(world);
     GameObject* o = world.find(path);
-    if (!o) throw std::runtime_error("no object at path '" + std::string(path) + "'");
+    if (!o) throw std::runtime_error("no object at path " + engine::quoted(path));
     return dumpTree(world, o);
   });
 }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/platform/quote.h"
+
 namespace engine {
 
 namespace {
@@ -294,7 +296,7 @@ size_t HttpRequest::onBody(const char* data, size_t size) {
           if (from == std::string::npos || dash == std::string::npos ||
               !parseUnsigned(std::string_view(range).substr(from + 6, dash - from - 6), start) ||
               start != rangeOffset_) {
-            writeError_ = "server sent another range than asked: '" + range + "'";
+            writeError_ = "server sent another range than asked: " + engine::quoted(range);
             return 0;
           }
         } else {

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/platform/quote.h"
+
 namespace engine {
 namespace {
 
@@ -120,7 +122,7 @@ class Cursor {
 
 Result<ParsedInstant> parseIso8601(std::string_view text) {
   auto bad = [&](std::string_view why) {
-    return Error{"not an ISO 8601 date-time (" + std::string(why) + "): \"" + std::string(text) + "\""};
+    return Error{"not an ISO 8601 date-time (" + std::string(why) + "): " + engine::quoted(text)};
   };
   Cursor c(text);
   int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;

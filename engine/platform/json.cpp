@@ -3,8 +3,21 @@
 #include <sstream>
 
 #include "engine/platform/file_system.h"
+#include "engine/platform/quote.h"
 
 namespace engine {
+
+std::string jsonErrorText(const std::exception& e) {
+  const std::string_view what = e.what();
+  constexpr std::string_view kLastRead = "last read: '";
+  const size_t at = what.find(kLastRead);
+  if (at == std::string_view::npos) return excerpt(what, 400);
+  const size_t from = at + kLastRead.size();
+  const size_t to = what.rfind('\'');
+  const std::string_view token = what.substr(from, to > from ? to - from : std::string_view::npos);
+  return std::string(what.substr(0, from)) + excerpt(token) + "'";
+}
+
 namespace {
 
 template <class J>
@@ -12,7 +25,7 @@ Result<J> parse(std::string_view text) {
   try {
     return J::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
-    return Error{e.what()};
+    return Error{jsonErrorText(e)};
   }
 }
 

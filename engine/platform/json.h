@@ -18,6 +18,9 @@ using OrderedJson = nlohmann::ordered_json;
 
 // A parse error carries the parser's message (with the byte position).
 Result<Json> parseJson(std::string_view text);
+// The parser's message with the text it quotes ("last read: '...'") cut short (engine::excerpt):
+// that part is outside input and may be the whole rest of a document.
+std::string jsonErrorText(const std::exception& e);
 Result<OrderedJson> parseOrderedJson(std::string_view text);
 
 // Through engine::fs(). A missing file is an error naming the path.

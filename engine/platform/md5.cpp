@@ -1,5 +1,6 @@
 #include "engine/platform/md5.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <stdexcept>
@@ -7,6 +8,13 @@
 #include "engine/platform/file_system.h"
 
 namespace engine {
+
+namespace {
+// The library sets itself up at its first use and registers its exit cleanup then. A first use on
+// a worker thread (the save writer's MD5) would order that cleanup before the worker pool is joined
+// at exit, leaving the worker's per-thread state behind; so it is set up at start, on the main thread.
+[[maybe_unused]] const bool kCryptoReady = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+}  // namespace
 
 struct Md5::Impl {
   EVP_MD_CTX* ctx = nullptr;

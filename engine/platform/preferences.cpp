@@ -7,6 +7,7 @@
 
 #include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 #include "engine/platform/paths.h"
 
 namespace engine {
@@ -176,7 +177,7 @@ Result<Preferences::Values> JsonFilePreferences::parse(std::string_view text) {
           v.get<int64_t>() <= std::numeric_limits<int>::max()) {
         out.insert_or_assign(k, Value(static_cast<int>(v.get<int64_t>())));
       } else {
-        log::warning("preferences: int \"" + k + "\" has no int value; skipped");
+        log::warning("preferences: int " + engine::quoted(k) + " has no int value; skipped");
       }
     }
   }
@@ -184,13 +185,13 @@ Result<Preferences::Values> JsonFilePreferences::parse(std::string_view text) {
     for (auto& [k, v] : floats->items()) {
       float f;
       if (floatFromJson(v, f)) out.insert_or_assign(k, Value(f));
-      else log::warning("preferences: float \"" + k + "\" has no float value; skipped");
+      else log::warning("preferences: float " + engine::quoted(k) + " has no float value; skipped");
     }
   }
   if (auto* strings = section("string")) {
     for (auto& [k, v] : strings->items()) {
       if (v.is_string()) out.insert_or_assign(k, Value(v.get<std::string>()));
-      else log::warning("preferences: string \"" + k + "\" has no string value; skipped");
+      else log::warning("preferences: string " + engine::quoted(k) + " has no string value; skipped");
     }
   }
   return out;

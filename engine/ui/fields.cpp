@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 #include "engine/ui/registry.h"
 
 namespace engine {
@@ -77,11 +78,7 @@ std::string demangledTypeName(const std::type_info& type) {
 }
 
 namespace {
-std::string shortJson(const Json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
+std::string shortJson(const Json& j) { return excerpt(j.dump(), 60); }
 
 // Path of `object` from `root` (root name first), or its full path when it lies outside.
 std::string pathFrom(const GameObject* root, const GameObject* object) {
@@ -132,7 +129,7 @@ GameObject* ReadContext::resolveObject(const Json& ref) {
   std::string path = ref["ref"].get<std::string>();
   if (path.empty() || path == ".") return root_;
   GameObject* found = root_->find(path);
-  if (!found) fail("reference '" + path + "' not found");
+  if (!found) fail("reference '" + excerpt(path) + "' not found");
   return found;
 }
 
@@ -366,7 +363,7 @@ void readRecord(const Json& j, const std::function<void(Reflector&)>& reflect, R
   FieldReader reader(j, ctx);
   reflect(reader);
   for (const auto& [key, value] : j.items()) {
-    if (!reader.seen.count(key)) ctx.fail("unknown field '" + key + "'");
+    if (!reader.seen.count(key)) ctx.fail("unknown field '" + excerpt(key) + "'");
   }
 }
 

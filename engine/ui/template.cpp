@@ -5,7 +5,9 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/platform/file_system.h"
+#include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/registry.h"
 
@@ -62,7 +64,7 @@ struct NodeParser {
           t.localRotation = Quat::fromEuler({f[0], f[1], f[2]});
         }
       } else {
-        fail(path, "rect: unknown key '" + key + "'");
+        fail(path, "rect: unknown key '" + excerpt(key) + "'");
       }
     }
   }
@@ -100,7 +102,7 @@ struct NodeParser {
               if (!cv.is_object()) fail(path, "component '" + tc.type + "': fields: expected an object");
               tc.fields = cv;
             } else {
-              fail(path, "component '" + tc.type + "': unknown key '" + ck + "'");
+              fail(path, "component '" + excerpt(tc.type) + "': unknown key '" + excerpt(ck) + "'");
             }
           }
           n.components.push_back(std::move(tc));
@@ -109,7 +111,7 @@ struct NodeParser {
         if (!value.is_array()) fail(path, "children: expected a list");
         for (const Json& c : value) n.children.push_back(node(c, path));
       } else {
-        fail(path, "unknown key '" + key + "'");
+        fail(path, "unknown key '" + excerpt(key) + "'");
       }
     }
     return n;
@@ -214,6 +216,40 @@ std::string treePath(const GameObject& root, const GameObject& o) {
   return path;
 }
 
+// ---- nesting ----
+
+// The templates being instantiated further up this thread's call chain, outermost first. A component
+// that wakes inside an instantiation may instantiate again (a view filling its slots); the chain
+// lets a template that contains itself, directly or through others, fail instead of recursing.
+thread_local std::vector<const Template*> t_instantiating;
+
+bool sameTemplate(const Template& a, const Template& b) {
+  return &a == &b || (!a.name().empty() && a.name() == b.name());
+}
+
+std::string chainText(const Template& next) {
+  std::string text;
+  for (const Template* t : t_instantiating) text += "'" + t->name() + "' > ";
+  return text + "'" + next.name() + "'";
+}
+
+// Enters `source` into the chain for the life of the guard; throws TemplateError when it is already
+// in it or the chain would grow beyond kMaxTemplateNesting.
+class NestingGuard {
+ public:
+  explicit NestingGuard(const Template& source) {
+    for (const Template* t : t_instantiating)
+      if (sameTemplate(*t, source)) throw TemplateError("template '" + source.name() + "' contains itself: " + chainText(source));
+    if (t_instantiating.size() >= kMaxTemplateNesting)
+      throw TemplateError("template '" + source.name() + "': nested deeper than " + std::to_string(kMaxTemplateNesting) +
+                          " templates: " + chainText(source));
+    t_instantiating.push_back(&source);
+  }
+  ~NestingGuard() { t_instantiating.pop_back(); }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 // ---- clones ----
 
 struct ClonedComponent {
@@ -306,7 +342,7 @@ std::shared_ptr<Template> Template::parse(std::string name, std::string_view jso
   try {
     document = Json::parse(jsonText.begin(), jsonText.end());
   } catch (const Json::exception& e) {
-    throw TemplateError("template '" + name + "': malformed JSON: " + e.what());
+    throw TemplateError("template '" + name + "': malformed JSON: " + jsonErrorText(e));
   }
   return fromJson(std::move(name), document);
 }
@@ -336,6 +372,8 @@ Json Template::toJson() const { return nodeJson(root_); }
 // ---- instantiate / clone ----
 
 GameObject* instantiate(const Template& source, GameObject* parent, const InstantiateOptions& options) {
+  // Held until the copy has woken: its components' awake and onEnable run inside this call.
+  NestingGuard nesting(source);
   const ComponentRegistry& registry = registryOf(options);
   checkTypes(source.root(), source.root().name, registry, source.name());
   World& world = options.world ? *options.world : parent ? parent->world() : World::current();

@@ -1,6 +1,7 @@
 #pragma once
 // Object templates: authored object trees (format in docs/templates.md), instantiated as deep
 // copies; and clones of live subtrees.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,11 +65,19 @@ struct InstantiateOptions {
   std::string name;                             // the copy's name; the template root's when empty
 };
 
+// How many instantiations may be nested in one call chain (a component waking inside a copy may
+// instantiate again).
+inline constexpr size_t kMaxTemplateNesting = 32;
+
 // Builds a deep copy under `parent` (a scene root when null), keeping the template's local placement.
 // Order: objects and components are created inactive, fields are set (parent before children), then
 // the root takes the template's active flag, which wakes the copy (awake, then onEnable, parent
 // before children) when its parent is active. Throws TemplateError for an unregistered component
 // type, an unknown field, a value of the wrong kind or a bad reference; nothing is left behind.
+// Also throws TemplateError, naming the chain ("'A' > 'B' > 'A'"), when `source` is already being
+// instantiated further up the call chain (it contains itself) or the nesting would exceed
+// kMaxTemplateNesting. Thrown from inside a waking component, it ends that component's hook, which the
+// engine logs; the copies around it stay.
 GameObject* instantiate(const Template& source, GameObject* parent = nullptr, const InstantiateOptions& options = {});
 
 // Copies a live subtree under `parent`: every object, its active flag, tag and placement, every

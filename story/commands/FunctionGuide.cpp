@@ -25,10 +25,11 @@ engine::Routine FunctionGuide::CallFunc() {
     if (GuideManager* guide = GuideManager::Existing()) guide->clickGuide = false;
     co_await engine::wait::frame();
   } else {
-    // Without a guide overlay there is no hand to tap: do not wait for one.
+    // Without a guide overlay, or with one nobody can see (the last step hides it), there is no
+    // hand to tap: do not wait for one.
     co_await engine::wait::until([] {
       GuideManager* guide = GuideManager::Existing();
-      return !guide || guide->clickGuide;
+      return !guide || !guide->gameObject()->activeInHierarchy() || guide->clickGuide;
     });
     if (GuideManager* guide = GuideManager::Existing()) guide->clickGuide = false;
     co_await engine::wait::frame();

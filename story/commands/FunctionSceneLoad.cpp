@@ -14,7 +14,7 @@ engine::Routine FunctionSceneLoad::CallFunc() {
   RecordKind();
   co_await transition.Fade();
   PlayEffectSound2();
-  SaveManager::currentData.sceneId = sceneID;
+  SaveManager::currentData.LoadScene(sceneID);
   EventCenter::Emit(CustomType::Change_Scene, sceneID);
   FunctionStruct show = ShowFunctionOf(SceneOf(sceneID));
   co_await engine::wait::seconds(transition.delayTime);

@@ -1,7 +1,7 @@
 #pragma once
-// SceneLoad (131): replaces the main scene by `para1` under the cover of `para2`/`para3`, stores it as
-// the saved scene, waits `para4` seconds and asks for the new scene's show function (it runs once
-// the chain has ended).
+// SceneLoad (131): replaces the main scene by `para1` under the cover of `para2`/`para3`, makes it the
+// pending saved scene (saved with the chain's progress, dropped with it), waits `para4` seconds and
+// asks for the new scene's show function (it runs once the chain has ended).
 #include <string>
 #include <vector>
 

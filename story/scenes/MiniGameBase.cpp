@@ -1,5 +1,6 @@
 #include "story/scenes/MiniGameBase.h"
 
+#include "core/ContentError.h"
 #include "core/Extension.h"
 #include "core/GameDataManager.h"
 #include "core/SaveManager.h"
@@ -12,6 +13,7 @@ void MiniGameBase::reflect(engine::Reflector& r) { GameScene::reflect(r); }
 
 void MiniGameBase::awake() {
   GameScene::awake();
+  baseAwoken_ = true;
   EventCenter::AddEventListener(CustomType::Reset_MiniGame, this, &MiniGameBase::ResetGame);
   EventCenter::AddEventListener(CustomType::Skip_MiniGame, this, &MiniGameBase::SkipGame);
   EventCenter::AddEventListener(CustomType::Start_MiniGame, this, &MiniGameBase::Starting);
@@ -31,8 +33,13 @@ void MiniGameBase::onEnable() {
 }
 
 void MiniGameBase::Init(int id) {
+  // An active panel has woken its components, so a puzzle whose awake left the base's out has no
+  // start, reset or skip listener: the buttons would do nothing and nobody would know why.
+  if (gameObject()->activeInHierarchy() && !baseAwoken_)
+    engine::log::error(typeName() + " overrides awake without calling MiniGameBase::awake", gameObject()->path());
   GameScene::Init(id);
   miniGameData = JsonManager::Instance()->miniGameTable()->GetData(id);
+  GrantCellsParse(*miniGameData);
 }
 
 bool MiniGameBase::HasFinishNeedTask() {
@@ -43,7 +50,35 @@ bool MiniGameBase::HasFinishNeedTask() {
     return false;
   }
   miniGameData = JsonManager::Instance()->miniGameTable()->GetData(sceneId);
-  return SaveManager::currentData.IsTasksAllFinished(Extension::ParseString2ListInt(miniGameData->needTask));
+  return NeedTasksFinished(*miniGameData);
+}
+
+bool MiniGameBase::NeedTasksFinished(const MiniGameData& row) const {
+  try {
+    return SaveManager::currentData.IsTasksAllFinished(Extension::ParseString2ListInt(row.needTask));
+  } catch (const FormatError& e) {
+    engine::log::error("MiniGame " + std::to_string(row.index) + " needTask \"" + row.needTask +
+                           "\" does not parse (" + e.what() + "); the clue gate stays shut",
+                       gameObject()->path());
+    return false;
+  }
+}
+
+bool MiniGameBase::GrantCellsParse(const MiniGameData& row) const {
+  bool ok = true;
+  const std::pair<const char*, const std::string*> cells[] = {
+      {"finishTask", &row.finishTask}, {"finishTip", &row.finishTip}, {"take", &row.take}, {"give", &row.give}};
+  for (const auto& [column, cell] : cells) {
+    try {
+      (void)Extension::ParseString2ListInt(*cell);
+    } catch (const FormatError& e) {
+      engine::log::error("MiniGame " + std::to_string(row.index) + " " + column + " \"" + *cell +
+                             "\" does not parse (" + e.what() + "); its finish grants nothing",
+                         gameObject()->path());
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 void MiniGameBase::SetToDefault() {
@@ -59,7 +94,9 @@ void MiniGameBase::FinishGame() {
     return;
   }
   const MiniGameData& row = *miniGameData;
-  // Parse every cell before emitting anything, so a malformed cell grants nothing at all.
+  // Every cell is checked before anything is emitted, so a malformed cell grants nothing at all
+  // (logged at Init already; the steps a puzzle ran before this one stand).
+  if (!GrantCellsParse(row)) return;
   IntList tasks = Extension::ParseString2ListInt(row.finishTask);
   IntList tips = Extension::ParseString2ListInt(row.finishTip);
   IntList take = Extension::ParseString2ListInt(row.take);

@@ -17,7 +17,13 @@
 // Lifecycle: the panel is built inactive, so the first activation runs the enable step before the
 // first Init: it resets once (hasInit false, no row yet). Every later opening runs Init (row read
 // again) and then the enable step, which resets only when the row's autoReset is 1. A derived class
-// that overrides awake, onDestroy or onEnable calls the base's first.
+// that overrides awake or onDestroy calls the base's first (Init logs an error naming the class when
+// awake skipped it: the start, reset and skip listeners are added there); a replaced onEnable is
+// allowed, and the puzzle says why in a comment.
+//
+// Bad cells: a malformed needTask is logged with the scene id and keeps the clue gate shut; a
+// malformed grant cell (finishTask, finishTip, take, give) is logged at Init, and the finish then
+// grants nothing and sends neither Finish_MiniGame nor its Save_Data.
 //
 // Bus: Start_MiniGame / Reset_MiniGame / Skip_MiniGame call StartGame / SetToDefault / Skip only
 // while AvgManager::currentMiniGameId equals this puzzle's sceneId (a two-stage puzzle writes both
@@ -62,7 +68,7 @@ class MiniGameBase : public GameScene, public IReset, public ISkip, public IStar
 
   // The clue gate: reloads the row of this puzzle's own sceneId and answers whether every task of
   // its needTask is finished (an empty cell passes). Without a scene id (never initialised) nothing
-  // is looked up and the gate stays shut.
+  // is looked up and the gate stays shut; a malformed cell is logged and keeps it shut.
   virtual bool HasFinishNeedTask();
   // Clears both flags; a puzzle restores its start layout as well.
   void SetToDefault() override;
@@ -91,6 +97,14 @@ class MiniGameBase : public GameScene, public IReset, public ISkip, public IStar
   void onDestroy() override;
   void onEnable() override;
 
+  // Whether every task of the row's needTask is finished or pending (an empty cell passes). A cell
+  // that does not parse is logged with the row's id and the cell, and answers false.
+  bool NeedTasksFinished(const MiniGameData& row) const;
+
  private:
   bool IsOpenPuzzle() const;
+  // Logs each grant cell of the row that does not parse; true when all of them do.
+  bool GrantCellsParse(const MiniGameData& row) const;
+
+  bool baseAwoken_ = false;
 };

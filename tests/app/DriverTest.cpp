@@ -10,6 +10,7 @@
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 
 namespace {
 
@@ -69,10 +70,14 @@ TEST(DriverScript, BadLinesNameTheirLine) {
     const char* script;
     const char* error;
   };
-  for (Case k : {Case{"frames 1\nfly away\n", "line 2: unknown command 'fly'"},
+  for (Case k : {Case{"frames 1\nfly away\n", "line 2: unknown command \"fly\""},
                  Case{"frames -1\n", "line 1: usage: frames N"},
                  Case{"frames two\n", "line 1: usage: frames N"},
                  Case{"\n\nwait\n", "line 3: usage: wait SECONDS"},
+                 Case{"wait until\n", "line 1: usage: wait until PATH"},
+                 Case{"wait until UIRoot/a 0\n", "line 1: usage: wait until PATH"},
+                 Case{"wait until UIRoot/a -5\n", "line 1: usage: wait until PATH"},
+                 Case{"wait until UIRoot/a 5 6\n", "line 1: usage: wait until PATH"},
                  Case{"down 1\n", "line 1: usage: down X Y"},
                  Case{"key menu\n", "line 1: usage: key back|home"},
                  Case{"tap\n", "line 1: usage: tap PATH"},
@@ -149,13 +154,72 @@ TEST_F(DriverTest, TapOnAMissingInactiveOrUnplacedObjectFailsWithItsLine) {
     const char* script;
     const char* error;
   };
-  for (Case k : {Case{"frames 1\ntap UIRoot/nothing\n", "line 2: no object at path 'UIRoot/nothing'"},
-                 Case{"tap UIRoot/btn_hidden\n", "line 1: object 'UIRoot/btn_hidden' is not active"},
-                 Case{"\ntap UIRoot/label\n", "line 2: object 'UIRoot/label' has no screen rect"},
-                 Case{"drag UIRoot/label UIRoot/btn_hidden\n", "line 1: object 'UIRoot/label' has no screen rect"}}) {
+  for (Case k : {Case{"frames 1\ntap UIRoot/nothing\n", "line 2: no object at path \"UIRoot/nothing\""},
+                 Case{"tap UIRoot/btn_hidden\n", "line 1: object \"UIRoot/btn_hidden\" is not active"},
+                 Case{"\ntap UIRoot/label\n", "line 2: object \"UIRoot/label\" has no screen rect"},
+                 Case{"drag UIRoot/label UIRoot/btn_hidden\n", "line 1: object \"UIRoot/label\" has no screen rect"}}) {
     EXPECT_FALSE(run(k.script));
     EXPECT_EQ(driver.error(), k.error);
   }
+}
+
+// A script line is outside input: a long bad path or command is quoted by its start and length.
+TEST_F(DriverTest, ALongBadPathOrCommandIsQuotedShort) {
+  const std::string path = "UIRoot/" + std::string(100000, 'x');
+  EXPECT_FALSE(run("tap " + path + "\n"));
+  EXPECT_EQ(driver.error(), "line 1: no object at path " + engine::quoted(path));
+  EXPECT_LT(driver.error().size(), 400u);
+  EXPECT_THAT(driver.error(), HasSubstr("(100007 bytes)"));
+  auto parsed = parseScript(std::string(5000, 'z') + " 1\n");
+  ASSERT_FALSE(parsed);
+  EXPECT_LT(parsed.error().size(), 400u);
+  EXPECT_THAT(parsed.error(), HasSubstr("(5000 bytes)"));
+}
+
+TEST(DriverScript, WaitUntilTakesAPathAndAnOptionalLimit) {
+  auto parsed = parseScript("wait until UIRoot/View/btn_login\nwait until \"UIRoot/a b\" 5\n");
+  ASSERT_TRUE(parsed) << parsed.error();
+  ASSERT_EQ(parsed->size(), 2u);
+  EXPECT_EQ((*parsed)[0].kind, Command::Kind::WaitUntil);
+  EXPECT_EQ((*parsed)[0].a, "UIRoot/View/btn_login");
+  EXPECT_FLOAT_EQ((*parsed)[0].seconds, Driver::kWaitUntilLimitSeconds);
+  EXPECT_EQ((*parsed)[1].a, "UIRoot/a b");
+  EXPECT_FLOAT_EQ((*parsed)[1].seconds, 5);
+}
+
+// Shows its object on the given frame, as a finished download would.
+struct ShowLater : engine::Component {
+  int frame = 0;
+  GameObject* target = nullptr;
+  void update() override {
+    if (world().time().frameCount() >= frame) target->setActive(true);
+  }
+};
+
+TEST_F(DriverTest, WaitUntilRunsFramesUntilTheObjectIsActiveAndNoLonger) {
+  GameObject* button = world.createObject("UIRoot")->createChild("btn_login");
+  button->setActive(false);
+  auto* later = world.createObject("Later")->addComponent<ShowLater>();
+  later->frame = 7;
+  later->target = button;
+  ASSERT_TRUE(run("wait until UIRoot/btn_login\n")) << driver.error();
+  EXPECT_EQ(world.time().frameCount(), 7);
+  EXPECT_TRUE(out.str().empty());
+  ASSERT_TRUE(run("wait until UIRoot/btn_login\n")) << driver.error();  // already active: no frame
+  EXPECT_EQ(world.time().frameCount(), 7);
+}
+
+TEST_F(DriverTest, WaitUntilFailsWithItsLineAndPathOnceTheRealTimeLimitHasPassed) {
+  double now = 0;
+  driver.setRealClock([&] { return now += 0.5; });  // each look at the clock: half a second later
+  world.createObject("UIRoot")->createChild("btn_never")->setActive(false);
+  EXPECT_FALSE(run("frames 1\nwait until UIRoot/btn_never 3\n"));
+  EXPECT_EQ(driver.error(), "line 2: wait until: \"UIRoot/btn_never\" was not active within 3 s");
+  EXPECT_GT(world.time().frameCount(), 1);  // frames ran while it waited
+  EXPECT_LT(world.time().frameCount(), 10);
+  now = 0;
+  EXPECT_FALSE(run("wait until UIRoot/missing 1\n"));
+  EXPECT_EQ(driver.error(), "line 1: wait until: \"UIRoot/missing\" was not active within 1 s");
 }
 
 TEST_F(DriverTest, PointerCommandsAndKeysEachRunOneFrame) {
@@ -204,7 +268,7 @@ TEST_F(DriverTest, DumpTreeShowsActiveObjectsIndentedWithComponents) {
             "View [Panel,PointerProbe]\n"
             "  btn_ok\n");
   EXPECT_FALSE(run("dump tree UIRoot/Nope\n"));
-  EXPECT_EQ(driver.error(), "line 1: dump tree: no object at path 'UIRoot/Nope'");
+  EXPECT_EQ(driver.error(), "line 1: dump tree: no object at path \"UIRoot/Nope\"");
 }
 
 TEST_F(DriverTest, RegisteredDumpsScreenshotsAndQuit) {
@@ -212,7 +276,7 @@ TEST_F(DriverTest, RegisteredDumpsScreenshotsAndQuit) {
   EXPECT_FALSE(run("screenshot a.png\n"));
   EXPECT_THAT(driver.error(), HasSubstr("line 1: screenshot needs a render backend"));
   EXPECT_FALSE(run("dump inventory\n"));
-  EXPECT_EQ(driver.error(), "line 1: no dump named 'inventory'");
+  EXPECT_EQ(driver.error(), "line 1: no dump named \"inventory\"");
 
   std::string shotFile;
   registry.setScreenshot([&](World&, const std::string& file) -> engine::Status {
@@ -277,7 +341,7 @@ TEST_F(RunGame, HeadlessFramesRunAndExitZero) {
 
 TEST_F(RunGame, BadScriptLineGivesItsLineAndNonZeroExit) {
   EXPECT_EQ(run({"--headless", "--script", "-", "--data", "/tmp/inkstory-app-test"}, "frames 1\n\njump\n"), 1);
-  EXPECT_EQ(err.str(), "<stdin>: line 3: unknown command 'jump'\n");
+  EXPECT_EQ(err.str(), "<stdin>: line 3: unknown command \"jump\"\n");
 }
 
 TEST_F(RunGame, TranscriptIsTheScriptOutput) {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +48,33 @@ size_t countOf(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void expectGolden(const std::string& name, const std::string& actual) {
+  const fs::path file = sourceFile("tests/app/golden/" + name);
+  const char* update = std::getenv("INKSTORY_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << actual;
+    std::cout << "rewrote " << file << "; read its diff before committing it\n";
+    return;
+  }
+  ASSERT_TRUE(fs::exists(file)) << file << " is missing; INKSTORY_UPDATE_GOLDEN=1 writes it";
+  const std::string expected = readText(file);
+  if (expected == actual) return;
+  const std::vector<std::string> want = linesOf(expected), got = linesOf(actual);
+  size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  ADD_FAILURE() << name << " differs from the transcript first at line " << at + 1 << ":\n  golden:     "
+                << (at < want.size() ? want[at] : "(end)") << "\n  transcript: " << (at < got.size() ? got[at] : "(end)")
+                << "\n(INKSTORY_UPDATE_GOLDEN=1 rewrites it after a deliberate change)";
 }
 
 // Starts the game with `args`, drains its output, and kills it as planned.
@@ -86,7 +115,8 @@ GameRun runGame(const std::vector<std::string>& args, const std::optional<KillPl
   bool outOpen = true, errOpen = true;
   while (outOpen || errOpen) {
     const Clock::time_point now = Clock::now();
-    if (!killAt && plan && !plan->duringLaunch && run.out.find(plan->after) != std::string::npos)
+    if (!killAt && plan && !plan->duringLaunch && run.out.find(plan->after) != std::string::npos &&
+        (!plan->until || plan->until()))
       killAt = now + plan->delay;
     if (killAt && now >= *killAt && !run.killed) {
       kill(pid, SIGKILL);

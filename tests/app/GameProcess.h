@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ std::string readText(const std::filesystem::path& p);
 // Creates the parent folders.
 void writeText(const std::filesystem::path& p, const std::string& text);
 size_t countOf(const std::string& text, const std::string& what);
+std::vector<std::string> linesOf(const std::string& text);
+
+// Compares a transcript with its golden file tests/app/golden/<name>, naming the first line that
+// differs; with INKSTORY_UPDATE_GOLDEN=1 in the environment it rewrites the file instead (read its
+// diff before committing it).
+void expectGolden(const std::string& name, const std::string& actual);
 
 struct GameRun {
   pid_t pid = 0;
@@ -32,11 +39,13 @@ struct GameRun {
 };
 
 // When to kill the run: `delay` after its launch (duringLaunch), or `delay` after its standard
-// output first holds `after` (a dump it prints).
+// output first holds `after` (a dump it prints) and, when set, `until` answers true (asked every
+// 50 ms from then on: a file the run writes on a worker, say).
 struct KillPlan {
   bool duringLaunch = false;
   std::string after = "</GameData>";
   std::chrono::microseconds delay{0};
+  std::function<bool()> until;
 };
 
 // Runs `args` (args[0] is the program) in the folder `cwd` (this process's own when empty), where

@@ -1,7 +1,7 @@
 // Malformed files from outside, met by the real program at launch: the log names the file and the
 // place in it, and the program goes on. A bad table row stops the launch at the table step (the
-// game keeps running, shows a notice and opens no view); a bad save gives way to the second save
-// file or a new game, and the launch reaches the pre-login view.
+// game keeps running, shows a notice with a retry and opens no view); a bad save gives way to the
+// second save file or a new game, and the launch reaches the pre-login view.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,8 +26,9 @@ using testing::Not;
 
 class MalformedInput : public testing::Test {
  protected:
-  // The launch tables (with `replaced` texts instead of the fixture's) in the base archive "config".
-  void content(const std::map<std::string, std::string>& replaced = {}) {
+  // The launch tables (with `replaced` texts instead of the fixture's) in the base archive "config";
+  // `withInterface` adds the packed sample's views (archive "prefabs/ui") as a base archive.
+  void content(const std::map<std::string, std::string>& replaced = {}, bool withInterface = false) {
     engine::ArchiveWriter config;
     for (const auto& entry : fs::directory_iterator(test::fixturePath("tables/launch"))) {
       const std::string name = entry.path().filename().string();
@@ -37,8 +38,9 @@ class MalformedInput : public testing::Test {
     auto bytes = config.finish();
     ASSERT_TRUE(bytes.ok()) << bytes.error();
     test::writeText(dir("content/config"), *bytes);
-    test::writeText(dir("content/game.json"),
-                    R"({"loadType": "AB_Local", "_defaultABPackage": ["config"], "appChannelType": "NoAd"})");
+    if (withInterface) test::writeText(dir("content/prefabs/ui"), test::readText(test::sampleContent() / "prefabs/ui"));
+    test::writeText(dir("content/game.json"), std::string(R"({"loadType": "AB_Local", "_defaultABPackage": ["config")") +
+                                                  (withInterface ? R"(, "prefabs/ui")" : "") + R"(], "appChannelType": "NoAd"})");
   }
 
   std::string dir(const std::string& relative) const { return (fs::path(tmp.path()) / relative).string(); }
@@ -50,8 +52,8 @@ class MalformedInput : public testing::Test {
     return GameDataToXml(save);
   }
 
-  test::GameRun launch() {
-    test::writeText(dir("script.txt"), "frames 30\ndump save\nframes 30\nquit\n");
+  test::GameRun launch(const std::string& script = "frames 30\ndump save\nframes 30\nquit\n") {
+    test::writeText(dir("script.txt"), script);
     test::GameRun run = test::runGame({test::gameBinary(), "--headless", "--content", dir("content"), "--data",
                                        dir("data"), "--script", dir("script.txt")});
     EXPECT_FALSE(run.timedOut);
@@ -62,14 +64,20 @@ class MalformedInput : public testing::Test {
   test::TempDir tmp;
 };
 
-TEST_F(MalformedInput, ABadTableRowNamesTheFileTheRowAndTheKeyAndTheLaunchStopsAtTheTables) {
-  content({{"Scene.json", R"([{"index": 201, "path": "Scene201"}, {"index": "", "path": "Scene202"}])"}});
+// The launch stops at the notice, which stays over the empty screen; its retry reads the tables
+// again (still damaged here, so the notice comes back) and the first view never opens.
+TEST_F(MalformedInput, ABadTableRowNamesTheFileTheRowAndTheKeyAndTheLaunchStopsAtTheNotice) {
+  content({{"Scene.json", R"([{"index": 201, "path": "Scene201"}, {"index": "", "path": "Scene202"}])"}}, true);
   test::writeText(dir("data/save.xml"), saveOf(3));
-  const test::GameRun run = launch();
-  EXPECT_THAT(run.err, HasSubstr("Scene.json"));
-  EXPECT_THAT(run.err, HasSubstr("row 2, key \"index\""));
-  EXPECT_THAT(run.err, HasSubstr("游戏数据加载失败"));
-  EXPECT_THAT(run.err, Not(HasSubstr("PreLoginView")));
+  const test::GameRun run = launch(
+      "frames 30\ndump tree UIRoot/ui_guide\nwait 5\ntap UIRoot/ui_guide/loadingTipsView/bg/btn_confirm\nframes 30\n"
+      "dump tree UIRoot/ui_guide\ndump tree UIRoot/ui_view\nquit\n");
+  EXPECT_THAT(run.err, HasSubstr("游戏数据加载失败: SceneTable (Scene.json): row 2, key \"index\""));
+  EXPECT_EQ(test::countOf(run.err, "游戏数据加载失败: "), 2u) << run.err;  // at the launch and at the retry
+  const std::string notice = "ui_guide [SortingGroup]\n  loadingTipsView [Image,LoadingTips]\n";
+  EXPECT_EQ(test::countOf(run.out, notice), 2u) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("      btn_confirm [Image,Button]\n"));
+  EXPECT_THAT(run.out, Not(HasSubstr("PreLoginView")));
   EXPECT_EQ(test::readText(dir("data/save.xml")), saveOf(3));  // the save is untouched
 }
 

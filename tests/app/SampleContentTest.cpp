@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,9 +14,52 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "puzzles/action/ChasingButterfly.h"
+#include "puzzles/action/GameSpringLock.h"
+#include "puzzles/action/GasRoom.h"
+#include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/DuZhuo.h"
+#include "puzzles/arrangement/GameWall.h"
+#include "puzzles/arrangement/Game_Puzzle1_2.h"
+#include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/frames/Gorogoa.h"
+#include "puzzles/action/DanZhuBullet.h"
+#include "puzzles/action/GameCamera.h"
+#include "puzzles/action/GameCameraBallCollider.h"
+#include "puzzles/action/HoodleShoot.h"
+#include "puzzles/action/TanDanZhu.h"
+#include "puzzles/action/YinHunDeng.h"
+#include "puzzles/arrangement/Puzzle.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/common/ColorWheels.h"
+#include "puzzles/locks/GameColorN.h"
+#include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
+#include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
+#include "puzzles/sequence/DollMouth.h"
+#include "puzzles/sequence/FoKanSnake.h"
+#include "tests/app/GameProcess.h"
+#include "puzzles/sequence/FuJiWenGua.h"
+#include "puzzles/sequence/Game_DrumPanel.h"
+#include "puzzles/sequence/Season.h"
+#include "puzzles/locks/GameLock56.h"
+#include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
+#include "puzzles/locks/GameDesk.h"
+#include "puzzles/arrangement/NewStarPeak.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 
 namespace {
 
@@ -91,16 +135,19 @@ TEST_F(SampleContent, ChainsAndTheirParametersNameRowsThatExist) {
       case 111: case 112: EXPECT_TRUE(has("item", std::stoi(p1))) << p1; break;
       case 121: case 122: EXPECT_TRUE(has("SceneItem", std::stoi(p1))) << p1; break;
       case 131: case 132: case 135: case 136: case 141: EXPECT_TRUE(has("Scene", std::stoi(p1))) << p1; break;
+      case 133:
+        EXPECT_TRUE(has("Scene", std::stoi(p1)) && has("MiniGame", std::stoi(p1))) << "puzzle " << p1;
+        break;
       case 101: EXPECT_TRUE(has("Scene", std::stoi(p2))) << p2; break;
       case 134: EXPECT_TRUE(has("Scene", std::stoi(p3))) << p3; break;
       case 149: EXPECT_TRUE(has("SI-Function", std::stoi(p2))) << p2; break;
       default: break;
     }
   }
-  // Every command kind is used somewhere, except those that only work inside a puzzle (the puzzle
-  // command, the heads-up refresh of a puzzle's buttons, the picture-frame action and its guide).
-  for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 134, 135,
-                   136, 137, 141, 142, 144, 147, 148, 149})
+  // Every command kind is used somewhere, except the heads-up refresh of a puzzle's buttons, which only
+  // works inside a particular puzzle.
+  for (int kind : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 121, 122, 123, 131, 132, 133, 134,
+                   135, 136, 137, 141, 142, 144, 145, 146, 147, 148, 149})
     EXPECT_TRUE(kinds.count(kind)) << "no chain uses command kind " << kind;
 
   for (const auto& [id, row] : table("SI-Interact")) {
@@ -193,10 +240,103 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
     for (const char* cell : {"beginning", "ending"})
       EXPECT_FALSE(templateFile(row.at(cell)).empty()) << "chapter " << id << " " << cell;
   }
-  // the sounds the program itself plays by name
+  // the sounds the program itself plays by name, the puzzles' included
   for (const char* name : {"BGM-Login", "Rain", "huilaoye", "Startgame", "Setting_UI2", "select_things", "Get_things",
-                           "Turn_page2", "Pingfeng_change"})
+                           "Turn_page2", "Pingfeng_change",
+                           // the puzzles' own, one line each
+                           GameLock58::kStepSound,
+                           GameWall::kMoveSound,
+                           DollMouth::kSewSound,
+                           GameSpringLock::kPushSound,
+                           GameSpringLock::kOpenSound,
+                           GasRoom::kWheelSound,
+                           NewChasingButterfly::kLandSound,
+                           NewChasingButterfly::kLightSound,
+                           NewBaguaGameView::kSelectSound,
+                           NewBaguaGameView::kChangeSound,
+                           NewBaguaGameView::kClothSound,
+                           NewBaguaGameView::kRevolveSound,
+                           Game_Puzzle1_2::kExchangeSound,
+                           Game_Puzzle1_2::kPreviewSound,
+                           Game_Puzzle1_2::kTurnSound,
+                           Season::kMoveSound,
+                           Season::kChangeSound,
+                           Game_DrumPanel::kBellSound,
+                           Game_DrumPanel::kDrumSound,
+                           Game_DrumPanel::kFinishSound,
+                           FuJiWenGua::kStrokeSound,
+                           FuJiWenGua::kShakeSound,
+                           DuZhuo::kCardSound,
+                           XiLouMengSuo::kStepSound,
+                           XiLouMengSuo::kLightSound,
+                           VaultDoor::kStepSound,
+                           BirdcageLock::kStepSound,
+                           BirdcageLock::kOpenSound,
+                           GameMailBox::kRollSound,
+                           GameMailBox::kOpenSound,
+                           GameBoxChapter4::kPressSound,
+                           GameBoxChapter4::kOpenSound,
+                           Flowerpot::kTapSound,
+                           Tangram::kSnapSound,
+                           Tangram::kApplause,
+                           Puzzle::kFlipSound,
+                           GameColorN::kTurnSound,
+                           GameLock56::kTurnSound,
+                           GoldenToad::kTurnSound,
+                           GoldenToad::kSolvedSound,
+                           ScreenPuzzle::kTurnSound,
+                           ScreenPuzzle::kLightSound,
+                           NewStarPeak::kStoneSound,
+                           NewStarPeak::kEndSound,
+                           GameLockChapter52::kSwapSound,
+                           GameLockChapter52::kTurnSound,
+                           GameLockChapter52::kLightSound,
+                           HuaiBiao::kWinSound,
+                           SealPuzzle::kLoopSound,
+                           SealPuzzle::kWinSound,
+                           VaultTieDoor::kLightSound,
+                       })
     sound(name, "the program");
+  for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
+  // the picture frame's clips, loop and music
+  for (const char* name : {"Put_chair", "Jingju", "Prison", "Friction", "Rock", "Lady_cry", "Baby", "Tree", "Rice",
+                           "Scene-Open_door", "Sea", "Fall_water", "Throw_paper", "Suitcase", "Leaf_fall", "Laugh2",
+                           "Zhazhen", "Ji_ang", "Laugh", "Fall", "Match", "Fall2", "BGM-Chapter3"})
+    sound(name, "the picture frame");
+  for (const char* name : {YinHunDeng::kBgm, YinHunDeng::kSpawnSound, YinHunDeng::kFirstCatchSound, YinHunDeng::kScareSound})
+    sound(name, "the ghost lanterns");
+  for (const char* name : {GameCamera::kTurnSound, GameCamera::kChangeSound, GameCamera::kFallSound,
+                           GameCameraBallCollider::kRollSound})
+    sound(name, "the tilting board");
+  for (const CameraFilm& film : GameCameraRules::Films()) sound(film.birdSound, "the tilting board");
+  for (const char* name : {TanDanZhu::kCupSound, TanDanZhu::kApplause, HoodleShoot::kStrikeSound, DanZhuBullet::kMarbleSound})
+    sound(name, "the marbles");
+  // the pictures the puzzles load by number from their own folders
+  struct Numbered {
+    const char* spriteDir;
+    int first, count;
+  };
+  const Numbered numbered[] = {
+      {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
+      {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
+      {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+      {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
+      {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
+      {VaultDoor::spriteDir, VaultDoor::kOuterFirst, VaultDoorRules::kGlyphs},
+      {VaultDoor::spriteDir, VaultDoor::kMiddleFirst, VaultDoorRules::kGlyphs},
+      {BirdcageLock::spriteDir, BirdcageLock::kFirstPicture, BirdcageLockRules::kValues},
+      {GameMailBox::spriteDir, GameMailBox::kFirstPicture, GameMailBox::kPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
+      {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
+  };
+  for (const Numbered& n : numbered) {
+    std::string folder = std::string("sprites/") + n.spriteDir;
+    std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (int i = 0; i < n.count; ++i)
+      EXPECT_TRUE(fs::exists(kSample / folder / (std::to_string(n.first + i) + ".png"))) << folder << " " << n.first + i;
+  }
 }
 
 // Finds a path of child names below a template node ("a/b").
@@ -265,6 +405,171 @@ TEST_F(SampleContent, PicturesNamedInTheSceneTemplatesExist) {
     walk(readJson(e.path()));
   }
   EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+// The ids the puzzles use by number: the story functions they run, the tasks they test or grant, the
+// hints, items, texts and scenes they name, and the id blocks of chapter 3's puzzle rooms (one
+// block per room, docs/puzzles.md). The sample's own ids of chapters 1 and 2 live in 7000-7999,
+// which none of them uses, so a puzzle added later never has to move them.
+struct IdRange {
+  int from, to;
+};
+struct ReservedIds {
+  const char* table;
+  std::vector<IdRange> ids;
+};
+const ReservedIds kPuzzleIds[] = {
+    {"SI-Function",
+     {{1002, 1004}, {1006, 1006}, {1009, 1010}, {1021, 1021}, {1023, 1023}, {1025, 1025}, {1027, 1027}, {1029, 1029},
+      {1031, 1031}, {1035, 1035}, {1038, 1038}, {1046, 1046}, {1048, 1048}, {1052, 1052}, {1055, 1055}, {1060, 1060},
+      {1066, 1066}, {1070, 1070}, {1085, 1088}, {1101, 1103}, {1106, 1111}, {3366, 3366},
+      {4100, 5599}}},  // the rooms' chains
+    {"Task",
+     {{1001, 1005}, {1008, 1009}, {1014, 1034}, {1085, 1085}, {2010, 2010}, {2013, 2013}, {2015, 2015}, {2024, 2024},
+      {2032, 2032}, {2137, 2137}, {3021, 3021}, {3028, 3029}, {3076, 3077}, {3100, 3101},
+      {3610, 3759}}},  // the rooms' tasks
+    {"Tip", {{15, 16}, {18, 18}, {114, 114}, {117, 117}, {123, 123}, {222, 246}, {290, 290}, {294, 296}, {303, 303},
+             {307, 309}, {315, 315}}},
+    {"item", {{2033, 2033}, {2037, 2039}, {2041, 2042}, {2053, 2054}}},
+    {"language", {{20064, 20065}, {20097, 20097}, {20104, 20104}, {20136, 20136}}},
+    {"Scene", {{223, 223}, {244, 245},
+               {301, 315}, {30101, 31599}}},  // the rooms and their puzzles
+};
+
+bool reserved(const std::string& table, int id) {
+  for (const ReservedIds& r : kPuzzleIds)
+    if (table == r.table)
+      for (const IdRange& range : r.ids)
+        if (id >= range.from && id <= range.to) return true;
+  return false;
+}
+
+// What the sample gives a puzzle by the number the puzzle runs or tests, one line each.
+const std::pair<const char*, int> kPuzzleOwnIds[] = {
+    {"SI-Function", GameLock58::kStoryFunction},
+    {"SI-Function", GasRoom::kStoryFunction},
+    {"Task", ChasingButterfly::kFirstTask},
+    {"Task", ChasingButterfly::kSecondTask},
+    {"SI-Function", NewBaguaGameView::kStoryFunction},
+    {"Task", NewBaguaGameView::kStageOneTask},
+    {"Task", NewBaguaGameView::kStarClue},
+    {"Tip", NewBaguaGameView::kStageOneTip},
+    {"Task", Game_Puzzle1_2::kStageOneTask},
+    {"Task", Game_Puzzle1_2::kCharacterClue},
+    {"Tip", Game_Puzzle1_2::kStageOneTip},
+    {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"SI-Function", Flowerpot::kStoryFunction},
+    {"SI-Function", GameColorN::kStoryFunction},
+    {"SI-Function", GameLock56::kStoryFunction},
+    {"SI-Function", ScreenPuzzle::kStoryFunction},
+    {"Task", ScreenPuzzle::kStoryTask},
+    {"SI-Function", GameDesk::kStoryFunction},
+    {"Task", NewStarPeak::kNewGameTask},
+    {"SI-Function", GameLockChapter52::kStoryFunction},
+    {"Task", SealPuzzle::kRedEyeTask},
+    {"Task", SealPuzzle::kSealTask},
+};
+
+bool puzzleOwnId(const std::string& table, int id) {
+  for (const auto& [t, own] : kPuzzleOwnIds)
+    if (table == t && id == own) return true;
+  return false;
+}
+
+// The picture frame's own rows (room 310): the story functions it runs, its opening task, its hints.
+bool pictureFrameRow(const std::string& table, int id) {
+  static const std::set<int> kStory{1023, 1025, 1027, 1029, 1031, 1035, 1038, 1046, 1048, 1052,
+                                    1055, 1060, 1066, 1070, 1085, 1086, 1087, 1088, 3366};
+  if (table == "SI-Function") return kStory.count(id) != 0;
+  if (table == "Task") return id == Gorogoa::kIntroTask;
+  if (table == "Tip") return id >= 222 && id <= 246;
+  return false;
+}
+
+// Rows of chapter 3 that carry a reserved id: its rooms, and what the sample gives a puzzle by the
+// number the puzzle runs or tests.
+// The tasks and tips the camera's films load, test, grant and cancel.
+bool cameraRow(const std::string& table, int id) {
+  for (const CameraFilm& film : GameCameraRules::Films()) {
+    if (table == "Tip" && id == film.tip) return true;
+    if (table == "Task" && (id == film.loadTask || id == film.clueTask ||
+                            std::find(film.successTasks.begin(), film.successTasks.end(), id) != film.successTasks.end()))
+      return true;
+  }
+  return table == "Task" && id == GameCameraRules::kCancelledTask;
+}
+
+// Room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and
+// story, the planchettes' tasks, stories and dream scene, the cards' stories and verdict texts.
+bool bellTowerRow(const std::string& table, int id) {
+  auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+  const FuJiState fuji[] = {FuJiState::Dream, FuJiState::Ghost};
+  auto fujiUses = [&](int (*of)(FuJiState)) { return std::any_of(std::begin(fuji), std::end(fuji), [&](FuJiState v) { return of(v) == id; }); };
+  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask || id == Game_DrumPanel::kDarkTask ||
+                          fujiUses(&FuJiRules::EnablingTask)))
+    return true;
+  if (table == "Tip" && in(SeasonRules::hintIds)) return true;
+  if (table == "SI-Function" && (id == Game_DrumPanel::kStoryFunction || fujiUses(&FuJiRules::StoryFunction) ||
+                                  id == DuZhuo::kWinStory || id == DuZhuo::kFinishStory))
+    return true;
+  if (table == "Scene" && id == FuJiRules::kDreamScene) return true;
+  if (table == "language" && (id == TwentyOneRules::kBustText || id == TwentyOneRules::kLowerText || id == TwentyOneRules::kTieText))
+    return true;
+  return false;
+}
+
+bool chapterThreeRow(const std::string& table, int id) {
+  if (bellTowerRow(table, id)) return true;
+  if (cameraRow(table, id)) return true;
+  if (pictureFrameRow(table, id)) return true;
+  if (table == "SI-Function")
+    return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);
+  if (table == "Task") return (id >= 3610 && id <= 3759) || puzzleOwnId(table, id);
+  if (table == "Tip") return puzzleOwnId(table, id);
+  if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
+  return false;
+}
+
+TEST_F(SampleContent, TheSamplesOwnIdsStayClearOfTheIdsThePuzzlesUse) {
+  for (const ReservedIds& r : kPuzzleIds) {
+    for (const auto& [id, row] : table(r.table)) {
+      if (chapterThreeRow(r.table, id)) continue;
+      EXPECT_FALSE(reserved(r.table, id)) << r.table << " " << id << " is an id a puzzle uses";
+    }
+  }
+  // the sample's own chains, tasks and items (chapters 1 and 2, and chapter 3 outside its rooms)
+  for (const char* t : {"SI-Function", "Task", "item"}) {
+    for (const auto& [id, row] : table(t)) {
+      if (chapterThreeRow(t, id)) continue;
+      if (std::string(t) == "item" && id == 1002) continue;  // the photo: the guide's step 14 puts item 1002 in the hand
+      EXPECT_TRUE(id >= 7000 && id <= 7999) << t << " " << id << " is outside the sample's own block";
+    }
+  }
+  // and the test itself notices a collision
+  EXPECT_TRUE(reserved("SI-Function", 1003));
+  EXPECT_TRUE(reserved("Task", 2137));
+  EXPECT_FALSE(reserved("Task", 7003));
+}
+
+// In the network mode an archive reaches the player only through a pack ("init" at every login,
+// "cp<k>" for chapter k+1): every archive of the packed sample's list is in exactly one pack, and
+// every archive a pack names is on the list.
+TEST_F(SampleContent, EveryPackedArchiveIsInExactlyOnePack) {
+  const json list = readJson(test::sampleContent() / "archiveList.json");
+  const json packs = readJson(test::sampleContent() / "abPackages.json");
+  ASSERT_TRUE(list.is_object()) << "the sample is not packed: " << test::sampleContent();
+  ASSERT_TRUE(packs.is_object());
+  std::map<std::string, std::vector<std::string>> packsOf;
+  for (const auto& [archive, info] : list.items()) packsOf[archive];
+  for (const auto& [pack, archives] : packs.items()) {
+    for (const json& a : archives) {
+      const std::string archive = a.get<std::string>();
+      EXPECT_TRUE(list.contains(archive)) << "pack " << pack << " names " << archive << ", which is not on the list";
+      packsOf[archive].push_back(pack);
+    }
+  }
+  for (const auto& [archive, in] : packsOf)
+    EXPECT_EQ(in.size(), 1u) << archive << " is in the packs [" << testing::PrintToString(in) << "]";
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ std::vector<std::string> writtenDocuments(const std::string& log) {
   return md5s;
 }
 
-// The document a launch reads from `data`: save.xml when it reads, else save2.xml; "" when neither.
+// The document a launch reads from `data`: save2.xml (the newer of the two) when it reads, else
+// save.xml; "" when neither.
 std::string documentOnDisk(const fs::path& data) {
-  for (const char* name : {SaveManager::kSaveFileName, SaveManager::kSaveFileName2}) {
+  for (const char* name : {SaveManager::kSaveFileName2, SaveManager::kSaveFileName}) {
     const fs::path file = data / name;
     if (!fs::exists(file)) continue;
     const std::string text = readText(file);

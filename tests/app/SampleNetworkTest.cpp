@@ -60,13 +60,15 @@ constexpr int kAppVer = 1;
 
 // The loopback server with the packed sample on it, the configuration that points the game at it,
 // and one launch of the game on an empty data folder. `misbehave` sets faults on the server before
-// the launch; `script` is the driver script's text.
+// the launch; `script` is the driver script's text; `package` changes the game's packaged content
+// (a copy of the packed sample) before the launch.
 struct NetworkLaunch {
   test::TempDir dir;
   test::LoopbackServer server;
   GameRun run;
 
-  NetworkLaunch(const std::function<void(test::LoopbackServer&)>& misbehave, const std::string& script) {
+  NetworkLaunch(const std::function<void(test::LoopbackServer&)>& misbehave, const std::string& script,
+                const std::function<void(const fs::path&)>& package = nullptr) {
     engine::OrderedJson version;
     version["appName"] = "sample";
     version["appVer"] = kAppVer;
@@ -102,10 +104,16 @@ struct NetworkLaunch {
     std::ofstream(overlay) << o.dump();
     const fs::path scriptFile = fs::path(dir.path()) / "script.txt";
     std::ofstream(scriptFile) << script;
+    fs::path content = sampleContent();
+    if (package) {
+      content = fs::path(dir.path()) / "package";
+      fs::copy(sampleContent(), content, fs::copy_options::recursive);
+      package(content);
+    }
 
     run = test::runGameIn(dir.path(),
                   {"--headless", "--trace-events", "--screen", "540x960", "--now", "2026-03-01T10:00:00+08:00",
-                   "--seed", "7", "--content", sampleContent().string(), "--data", dir.file("data"), "--config",
+                   "--seed", "7", "--content", content.string(), "--data", dir.file("data"), "--config",
                    overlay.string(), "--script", scriptFile.string()});
   }
   fs::path downloaded(const std::string& archive) const { return fs::path(dir.file("data")) / "AssetBundle" / archive; }
@@ -177,7 +185,7 @@ TEST_F(SampleNetwork, TheSecondChapterPackIsDownloadedAndVerifiedBeforeChapterTw
   EXPECT_THAT(run_->err, Not(HasSubstr("面板模板不存在")));
   EXPECT_THAT(run_->out, HasSubstr("Chapter_Effect"));
   EXPECT_THAT(run_->out, HasSubstr("  Scene201 [GameScene]\n"));
-  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 3000\n"));  // the hall's first lines
+  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 7500\n"));  // the hall's first lines
 }
 
 // The lines of the transcript from the first one that starts with `from` (all of it when absent).
@@ -190,9 +198,12 @@ TEST_F(SampleNetwork, TheStandInHostLogsThePlayerInAndChapterOneOpens) {
   // the login button appears only once the host has answered the login request
   EXPECT_THAT(run_->out, HasSubstr("LoginView [Image,LoginView]\n  title [Text]\n  btn_login [Image,Button]\n"));
   EXPECT_THAT(run_->out, HasSubstr("\nrequest 1\n"));
+  // The launch's first analytics event, raised before the host was there, reaches it first.
+  const std::string requests = after(run_->out, "request ");
+  EXPECT_EQ(requests.substr(0, requests.find('\n')), R"(request 20 {"eventId":"ndo_firststart","data":{"ndo_firststart":"0"}})");
   EXPECT_THAT(run_->out, HasSubstr("\"ndo_startgame\""));
   EXPECT_THAT(run_->out, HasSubstr("  Scene101 [GameScene]\n"));
-  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 1000\n"));
+  EXPECT_THAT(run_->out, HasSubstr("Finish_Func 7000\n"));
 }
 
 TEST_F(SampleNetwork, AWatchedRewardedAdvertUnlocksTheHint) {
@@ -223,6 +234,75 @@ TEST_F(SampleNetwork, AWatchedRewardedAdvertUnlocksTheHint) {
   EXPECT_EQ(save->freeTimes, 0);
 }
 
+// The launch of the network script against a slow server (the configuration archive arrives in
+// pieces over more than a second): the script waits for the login button in real time, where a
+// fixed wait in game time would run out long before (a headless second of game time takes well
+// under a millisecond of real time on the pre-login screen).
+TEST(SampleNetworkSlowServer, TheScriptWaitsForTheLoginButtonHoweverLongTheServerTakes) {
+  ASSERT_TRUE(fs::exists(gameBinary())) << gameBinary() << " is not built";
+  std::string script = networkScript();
+  const size_t login = script.find("tap UIRoot/ui_view/LoginView/btn_login\n");
+  ASSERT_NE(login, std::string::npos) << "the network script changed its opening";
+  script = script.substr(0, login) + "quit\n";
+  NetworkLaunch launch([](test::LoopbackServer& server) { server.throttle("/files/config", 1000, 150); }, script);
+  EXPECT_EQ(launch.run.exitCode, 0) << launch.run.err;
+  EXPECT_THAT(launch.run.err, Not(HasSubstr("line ")));
+  EXPECT_THAT(launch.run.out, HasSubstr("LoginView [Image,LoginView]\n  title [Text]\n  btn_login [Image,Button]\n"));
+}
+
+// The first chapter's scenes ship only from the server (the package lacks them), and the server
+// refuses them once: the login screen stops with its request-failed text and offers the retry
+// instead of a dead end; the retry, tapped once the server answers again, fetches what is missing
+// and the login completes into chapter 1.
+TEST(SampleNetworkRetry, AnArchiveTheServerRefusedIsFetchedByTheRetryAndTheLoginCompletes) {
+  ASSERT_TRUE(fs::exists(gameBinary())) << gameBinary() << " is not built";
+  const std::vector<std::string> pack = packOf("cp0");
+  const auto scenes = std::find_if(pack.begin(), pack.end(), [](const std::string& a) { return a.rfind("prefabs/", 0) == 0; });
+  ASSERT_NE(scenes, pack.end()) << "the first chapter's pack has no templates";
+  const std::string refused = *scenes;
+  const std::string script =
+      "wait 1\n"
+      "tap UIRoot/ui_view/PreLoginView/btnNext\n"
+      "wait until UIRoot/ui_view/LoginView/btn_retry 20\n"
+      "dump tree UIRoot/ui_view/LoginView\n"
+      "tap UIRoot/ui_view/LoginView/btn_retry\n"
+      "wait until UIRoot/ui_view/LoginView/btn_login\n"
+      "dump tree UIRoot/ui_view/LoginView\n"
+      "tap UIRoot/ui_view/LoginView/btn_login\n"
+      "wait 8\n"
+      "dump tree UIRoot/sceneContent\n"
+      "quit\n";
+  NetworkLaunch launch([&](test::LoopbackServer& server) { server.fault("/files/" + refused, test::LoopbackServer::Fault::Fail500, 1); },
+                       script, [&](const fs::path& package) { fs::remove(package / refused); });
+  const GameRun& run = launch.run;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("line ")));
+  EXPECT_THAT(run.err, HasSubstr("资源下载失败, 且安装包内没有该资源: " + refused));
+
+  // Stopped: the request-failed label and the retry, no login button.
+  const std::string stopped = after(run.out, "LoginView [Image,LoginView]\n");
+  ASSERT_FALSE(stopped.empty());
+  const std::string first = stopped.substr(0, stopped.find("LoginView [Image,LoginView]\n", 1));
+  EXPECT_THAT(first, HasSubstr("  btn_retry [Image,Button]\n"));
+  EXPECT_THAT(first, Not(HasSubstr("btn_login")));
+  EXPECT_THAT(run.out.substr(0, run.out.size() - stopped.size()), HasSubstr(" ShowLoginSlider 29941 1 100\n"));
+
+  // The retry went on with the archives: no document was asked for again, the refused archive was.
+  EXPECT_EQ(launch.server.requests("GET", "/" + std::to_string(kAppVer) + "/archiveList.json").size(), 1u);
+  EXPECT_EQ(launch.server.requests("HEAD", "/files/" + refused).size(), 2u);
+  EXPECT_EQ(launch.server.requests("GET", "/files/config").size(), 1u);
+  const auto listed = listedArchives();
+  auto md5 = std::find_if(listed.begin(), listed.end(), [&](const auto& e) { return e.first == refused; });
+  ASSERT_NE(md5, listed.end());
+  ASSERT_TRUE(fs::exists(launch.downloaded(refused)));
+  EXPECT_EQ(engine::md5OfFile(launch.downloaded(refused).string()), md5->second);
+
+  // The login button, then chapter 1 with the downloaded scenes.
+  EXPECT_THAT(after(stopped.substr(1), "LoginView [Image,LoginView]\n"), HasSubstr("  btn_login [Image,Button]\n"));
+  EXPECT_THAT(run.err, Not(HasSubstr("面板模板不存在")));
+  EXPECT_THAT(run.out, HasSubstr("  Scene101 [GameScene]\n"));
+}
+
 // The same launch with the background fetch of chapter 2's pack failing (the server refuses one of
 // its archives once), so the pack is still missing when chapter 1 ends: the chapter end offers the
 // download, the player accepts, the bar shows its progress, and chapter 2 opens with the pack.
@@ -238,8 +318,8 @@ class SampleNetworkChapterEnd : public testing::Test {
                     "# ---- the offer of chapter 2's pack, accepted\n"
                     "dump tree UIRoot/ui_guide\n"
                     "tap UIRoot/ui_guide/loadingTipsView/bg/btn_redM\n"
-                    "# long in game time, short on the wall clock: the download takes wall-clock time\n"
-                    "wait 3000\n"
+                    "# the download takes wall-clock time: until the next-chapter label is back\n"
+                    "wait until UIRoot/ui_tip/ChapterEnd/btn_nextChap/tex_next\n"
                     "dump tree UIRoot/ui_tip/ChapterEnd\n\n");
     launch_ = new NetworkLaunch(
         [](test::LoopbackServer& server) {
@@ -310,7 +390,7 @@ TEST_F(SampleNetworkChapterEnd, TheChapterEndDownloadsTheMissingPackBehindItsPro
   }
   EXPECT_THAT(run.err, Not(HasSubstr("面板模板不存在")));
   EXPECT_THAT(run.out, HasSubstr("  Scene201 [GameScene]\n"));
-  EXPECT_THAT(run.out, HasSubstr("Finish_Func 3000\n"));
+  EXPECT_THAT(run.out, HasSubstr("Finish_Func 7500\n"));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // sample content, twice on one data folder. The first launch goes from the pre-login screen through
 // all of chapter 1 (its guide, scene items, an item used on a scene item, typed and skipped lines,
 // near scenes opened and closed, hints unlocked) into chapter 2 and quits; the second resumes in the
-// saved chapter and scene and plays to the end of the story.
+// saved chapter and scene, plays to the end of chapter 2 and through chapter 3's room (its lock and
+// its sliding wall) to the end of the story.
 //
 // Each transcript (--trace-events plus the scripts' dumps) is compared with a checked-in golden file
 // with the save dumps taken out; those are checked field by field instead, together with what must
@@ -39,18 +40,13 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::UnorderedElementsAre;
 
+using test::expectGolden;
 using test::GameRun;
 using test::gameBinary;
+using test::linesOf;
 using test::readText;
 using test::sourceFile;
 std::string sampleContent() { return test::sampleContent().string(); }
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The transcript split into what is compared with the golden file (each save dump replaced by one
 // marker line) and the save dumps themselves, in order.
@@ -101,26 +97,6 @@ GameData parseSave(const std::string& xml) {
   auto data = GameDataFromXml(xml);
   EXPECT_TRUE(data) << (data ? "" : data.error());
   return data ? *data : GameData{};
-}
-
-// Compares a transcript with its golden file, or rewrites the file when asked to.
-void expectGolden(const std::string& name, const std::string& actual) {
-  const fs::path file = sourceFile("tests/app/golden/" + name);
-  const char* update = std::getenv("INKSTORY_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream(file, std::ios::binary) << actual;
-    std::cout << "rewrote " << file << "; read its diff before committing it\n";
-    return;
-  }
-  ASSERT_TRUE(fs::exists(file)) << file << " is missing; INKSTORY_UPDATE_GOLDEN=1 writes it";
-  const std::string expected = readText(file);
-  if (expected == actual) return;
-  const std::vector<std::string> want = linesOf(expected), got = linesOf(actual);
-  size_t at = 0;
-  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
-  ADD_FAILURE() << name << " differs from the transcript first at line " << at + 1 << ":\n  golden:     "
-                << (at < want.size() ? want[at] : "(end)") << "\n  transcript: " << (at < got.size() ? got[at] : "(end)")
-                << "\n(INKSTORY_UPDATE_GOLDEN=1 rewrites it after a deliberate change)";
 }
 
 struct Rgb {
@@ -209,24 +185,28 @@ TEST_F(SamplePlaythrough, TranscriptsMatchTheirGoldenFiles) {
 TEST_F(SamplePlaythrough, StoryChainsEndInTheOrderThePlayerStartedThem) {
   EXPECT_THAT(eventArgs(first_->out, "Finish_Func"),
               ElementsAreArray<std::string>({
-                  "1000",                                  // the study's first visit: lines and guide
-                  "1900", "1910", "1210",                  // window twice, the locked drawer
-                  "1600",                                  // the book
-                  "1700", "1100",                          // to the courtyard, its hint tutorial
-                  "2000",                                  // the note
-                  "1800",                                  // the key from the flowerpot
-                  "1710", "1200",                          // back to the study, the key on the drawer
-                  "1700", "1720", "1300",                  // up to the attic, its guide
-                  "2100", "1510", "1400", "1500",          // album, locked chest, photo, the chest opens
-                  "3000", "3200", "3100",                  // chapter 2: the hall, the screen, the matches
+                  "7000",                                  // the study's first visit: lines and guide
+                  "7160", "7170", "7030",                  // window twice, the locked drawer
+                  "7090",                                  // the book
+                  "7100", "7010",                          // to the courtyard, its hint tutorial
+                  "7180",                                  // the note
+                  "7140",                                  // the key from the flowerpot
+                  "7110", "7020",                          // back to the study, the key on the drawer
+                  "7100", "7120", "7040",                  // up to the attic, its guide
+                  "7190", "7080", "7050", "7070",          // album, locked chest, photo, the chest opens
+                  "7500", "7530", "7510",                  // chapter 2: the hall, the screen, the matches
               }));
   EXPECT_THAT(eventArgs(second_->out, "Finish_Func"),
-              ElementsAre("3300", "3400", "3520", "3500", "3510", "3600"));
+              ElementsAre("7550", "7570", "7600", "7580", "7590", "7620",  // chapter 2 to its end
+                          "4100", "4110",                                  // chapter 3: the room, the note
+                          "4120", "1107",                                  // the lock and its story function
+                          "4140", "4130",                                  // the crack, the wall
+                          "4190"));                                        // the exit and the story's end
 }
 
 TEST_F(SamplePlaythrough, SaveRequestsAreCountedAndNoneComesFromLookingOnly) {
   EXPECT_EQ(eventArgs(first_->out, "Save_Data").size(), 23u);
-  EXPECT_EQ(eventArgs(second_->out, "Save_Data").size(), 6u);
+  EXPECT_EQ(eventArgs(second_->out, "Save_Data").size(), 15u);
   // Looking at the folding screen ends in a NoSave row: that chain asks for no save.
   const std::vector<std::string> lines = linesOf(first_->out);
   auto screen = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -234,15 +214,15 @@ TEST_F(SamplePlaythrough, SaveRequestsAreCountedAndNoneComesFromLookingOnly) {
   });
   ASSERT_NE(screen, lines.end());
   auto end = std::find_if(screen, lines.end(), [](const std::string& l) {
-    return l.find("Finish_Func 3200") != std::string::npos;
+    return l.find("Finish_Func 7530") != std::string::npos;
   });
   ASSERT_NE(end, lines.end());
   EXPECT_TRUE(std::none_of(screen, end, [](const std::string& l) { return l.find("Save_Data") != std::string::npos; }));
 }
 
-TEST_F(SamplePlaythrough, TheChapterChangesOnceWithItsStartPanelAndTheSecondLaunchSkipsIt) {
+TEST_F(SamplePlaythrough, EachChapterChangeShowsItsStartPanelOnceAndTheSecondLaunchDoesNotRepeatOne) {
   EXPECT_EQ(eventArgs(first_->out, "Chapter_Effect").size(), 1u);
-  EXPECT_TRUE(eventArgs(second_->out, "Chapter_Effect").empty());
+  EXPECT_EQ(eventArgs(second_->out, "Chapter_Effect").size(), 1u) << "chapter 3's, not chapter 2's again";
   const std::vector<std::string> saves = split(first_->out).saves;
   ASSERT_EQ(saves.size(), 2u);
   const GameData afterChapterOne = parseSave(saves[0]);
@@ -256,12 +236,12 @@ TEST_F(SamplePlaythrough, ChapterOneProgressReachesTheSaveOnceChapterTwoSaves) {
   const GameData save = parseSave(split(first_->out).saves.at(0));
   // every task of chapter 1 and the first of chapter 2; the whole hint chain of chapter 1
   EXPECT_THAT(save.finishTask,
-              UnorderedElementsAre(1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1011, 2001));
+              UnorderedElementsAre(7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008, 7009, 7011, 7101));
   EXPECT_THAT(save.finishTips, UnorderedElementsAre(1, 2, 3, 4, 5));
   EXPECT_THAT(save.unlockTips, UnorderedElementsAre(1, 2));   // by the guide, then in the hint view
   EXPECT_THAT(save.unlockItemTips, ElementsAre(1002));        // the photo's usage, by the guide
   EXPECT_TRUE(save.bagList.empty());                          // the key and the photo were both used
-  EXPECT_THAT(save.sceneItemfirstFunction, ElementsAre(1900));
+  EXPECT_THAT(save.sceneItemfirstFunction, ElementsAre(7160));
 }
 
 TEST_F(SamplePlaythrough, TheFirstLaunchQuitsWithTheMatchesSavedOnDisk) {
@@ -270,9 +250,9 @@ TEST_F(SamplePlaythrough, TheFirstLaunchQuitsWithTheMatchesSavedOnDisk) {
   const GameData last = parseSave(saves[1]);
   EXPECT_EQ(last.chapterId, 2);
   EXPECT_EQ(last.sceneId, 201);
-  EXPECT_THAT(last.bagList, ElementsAre(2001));
+  EXPECT_THAT(last.bagList, ElementsAre(7101));
   EXPECT_THAT(last.finishTips, UnorderedElementsAre(1, 2, 3, 4, 5, 11));
-  EXPECT_THAT(last.sceneItemfirstFunction, ElementsAre(1900, 3200));
+  EXPECT_THAT(last.sceneItemfirstFunction, ElementsAre(7160, 7530));
   // what the program left on disk is what it last showed
   EXPECT_EQ(GameDataToXml(parseSave(*savedAfterFirst_)), GameDataToXml(last));
 }
@@ -291,13 +271,18 @@ TEST_F(SamplePlaythrough, TheSecondLaunchResumesWithTheBagTasksAndHintsAsTheyWer
   EXPECT_EQ(firstShown.front(), "202");  // the only scene change is the one the corridor makes
 }
 
-TEST_F(SamplePlaythrough, TheStoryEndsBackAtTheLoginScreenWithEverythingDone) {
+TEST_F(SamplePlaythrough, TheStoryEndsAfterChapterThreesRoomBackAtTheLoginScreenWithEverythingDone) {
   const GameData last = parseSave(split(second_->out).saves.at(1));
+  EXPECT_EQ(last.chapterId, 3);
+  EXPECT_EQ(last.sceneId, 301);
   EXPECT_EQ(last.currentChapterFinish, 1);
-  EXPECT_EQ(last.sceneId, 202);
-  EXPECT_THAT(last.finishTask, testing::IsSupersetOf({2001, 2002, 2003, 2005, 2006, 2007}));
-  EXPECT_THAT(last.finishTips, testing::IsSupersetOf({11, 12, 13}));
+  EXPECT_THAT(last.beginningAnimation, testing::Contains(3));
+  EXPECT_THAT(last.finishTask,
+              testing::IsSupersetOf({7101, 7102, 7103, 7105, 7106, 7107, 3610, 3611, 3612, 3613, 3614, 3615}));
+  EXPECT_THAT(last.finishTips, testing::IsSupersetOf({11, 12, 13, 21}));
   EXPECT_TRUE(last.bagList.empty());
+  EXPECT_THAT(second_->out, HasSubstr("  Scene301 [GameScene]\n"));
+  EXPECT_THAT(eventArgs(second_->out, "Finish_MiniGame"), ElementsAre("30101", "30102"));  // each puzzle once
   EXPECT_THAT(second_->out, HasSubstr("  LoginView [Image,LoginView]\n"));
   EXPECT_EQ(GameDataToXml(parseSave(*savedAfterSecond_)), GameDataToXml(last));
   // the lamp's music follows the lamp
@@ -317,7 +302,9 @@ TEST(SampleWindow, TapsThroughToTheLoginInAWindow) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
   test::TempDir dir;
   const fs::path script = fs::path(dir.path()) / "window.txt";
-  std::ofstream(script) << "wait 1\ntap UIRoot/ui_view/PreLoginView/btnNext\nwait 2\nscreenshot login.png\nquit\n";
+  // The login screen shows its button once every base and chapter archive is loaded, a tenth of a
+  // second each: the wait leaves room for more of them.
+  std::ofstream(script) << "wait 1\ntap UIRoot/ui_view/PreLoginView/btnNext\nwait 4\nscreenshot login.png\nquit\n";
   const GameRun run = test::runGameIn(dir.path(), {"--content", sampleContent(), "--data", dir.file("data"),
                                                    "--screen", "540x960", "--script", script.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -22,8 +22,15 @@ TEST_F(GameConfigTest, EveryKeyIsReadByItsFieldName) {
     "_appVer": 12, "_ADCoolTime": 300, "_spritedirs": ["sprites/a"],
     "lanAppDomain": "", "oshSDKAppDomain": "https://game.example.com/",
     "appChannelType": "TiKTok", "analyticsType": "GravityEngine",
+    "pageStorageUrl": "https://pages.example.com/", "videoSiteUrl": "https://video.example.com/maker",
+    "chatGroupUrl": "", "shortVideoUrl": "http://short.example.com/m?id=1", "microBlogUrl": "https://blog.example.com/m",
     "fakeHost": {"login": "fail", "delayFrames": 3}
   })", "game.json"));
+  EXPECT_EQ(c.pageStorageUrl, "https://pages.example.com/");
+  EXPECT_EQ(c.videoSiteUrl, "https://video.example.com/maker");
+  EXPECT_EQ(c.chatGroupUrl, "");
+  EXPECT_EQ(c.shortVideoUrl, "http://short.example.com/m?id=1");
+  EXPECT_EQ(c.microBlogUrl, "https://blog.example.com/m");
   EXPECT_EQ(c.lanAppDomain, "");
   EXPECT_EQ(c.oshSDKAppDomain, "https://game.example.com/");
   EXPECT_EQ(c.logType, LogType::LogAndError);
@@ -95,6 +102,9 @@ TEST_F(GameConfigTest, BadValuesAreErrorsNamingTheFileAndKeyAndChangeNothing) {
       {R"({"lanAppDomain":"ftp://host/"})", "lanAppDomain"},
       {R"({"lanAppDomain":"http://host:8080"})", "lanAppDomain"},
       {R"({"oshSDKAppDomain":8080})", "oshSDKAppDomain"},
+      {R"({"pageStorageUrl":"https://pages.example.com"})", "pageStorageUrl"},
+      {R"({"videoSiteUrl":"ftp://video.example.com/maker"})", "videoSiteUrl"},
+      {R"({"microBlogUrl":7})", "microBlogUrl"},
       {R"({"fakeHost":[]})", "fakeHost"},
       {R"([])", "one JSON object"},
       {R"({"logType":)", "over.json"},

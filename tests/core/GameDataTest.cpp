@@ -222,6 +222,19 @@ TEST_F(GameDataRules, SceneIdAndChapterStartAnimation) {
   EXPECT_EQ(save().GetSceneId(), 405);
   save().SetSceneId(461);
   EXPECT_EQ(save().GetSceneId(), 461);
+  // A scene moved to is pending: it counts at once, is stored by the next save with tasks, and a
+  // chapter's first scene stored directly replaces it.
+  save().LoadScene(460);
+  EXPECT_EQ(save().GetSceneId(), 405);
+  EXPECT_EQ(save().sceneId, 461);
+  save().SetSceneId(462);
+  EXPECT_EQ(save().GetSceneId(), 462);
+  save().LoadScene(463);
+  EventCenter::Emit(CustomType::Save_Data, false, false);
+  EXPECT_EQ(save().sceneId, 462) << "a save without tasks keeps it pending";
+  EventCenter::Emit(CustomType::Save_Data, true, false);
+  EXPECT_EQ(save().sceneId, 463);
+  EXPECT_EQ(GameDataManager::Instance()->tempSceneId, 0);
   EXPECT_FALSE(save().ChapterStartAnimationPlayed(2));
   save().PlayChapterStartAnimation(2);
   EXPECT_TRUE(save().ChapterStartAnimationPlayed(2));

@@ -63,13 +63,31 @@ TEST_F(JsonManagerTest, SceneIndexesOfInteractionsMusicAndPapers) {
   EXPECT_EQ(m.paperTable()->scenePaperDic.at(302), (std::vector<int>{3}));
 }
 
-TEST_F(JsonManagerTest, AMalformedDestroyTaskFailsTheLoadAndKeepsTheTablesHeldBefore) {
+// A bad cell of the index map (`destory`) is named like a bad cell the reading meets: the table,
+// its file, the row and the key; the load fails and the tables held before stay.
+TEST_F(JsonManagerTest, ABadIndexMapCellIsNamedLikeAnyCellAndKeepsTheTablesHeldBefore) {
   JsonManager& m = loaded();
   ChapterTable* before = m.chapterTable();
-  texts.set("Scene", R"([{"index":450,"destory":"x"}])");
-  EXPECT_THROW(m.LoadJson(), FormatError);
-  EXPECT_EQ(m.chapterTable(), before);
-  EXPECT_EQ(m.sceneTable()->sceneTableDis.count(4501), 1u);
+  struct Case {
+    const char* rows;
+    const char* place;
+  } cases[] = {
+      {R"([{"index":450,"destory":""},{"index":"x","destory":"4501"}])", "SceneTable (Scene.json): row 2, key \"index\": "},
+      {R"([{"index":450,"destory":""},{"index":451,"destory":"x"}])", "SceneTable (Scene.json): row 2, key \"destory\": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    texts.set("Scene", c.rows);
+    try {
+      m.LoadJson();
+      ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.place, 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"x\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(m.chapterTable(), before);
+    EXPECT_EQ(m.sceneTable()->sceneTableDis.count(4501), 1u);
+  }
 }
 
 TEST_F(JsonManagerTest, RowsHeldAcrossAReloadStayValid) {

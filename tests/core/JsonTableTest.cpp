@@ -115,6 +115,20 @@ TEST(JsonRows, MalformedTextsAreReadErrors) {
   EXPECT_THROW(ReadJsonRows<DialogueData>(R"([{"index":1,"branch":5}])", "DialogueTable"), TableReadError);
 }
 
+// A table text may come from a server: an error quotes at most the start of the bad text.
+TEST(JsonRows, AHugeBadCellIsQuotedByItsStartAndLength) {
+  const std::string huge(1 << 20, 'x');
+  for (const std::string& text : {R"([{"index":")" + huge + R"("}])", R"([{"index":1,"name":")" + huge}) {
+    try {
+      ReadJsonRows<CardData>(text, "CardTable");
+      ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+      EXPECT_LT(std::string(e.what()).size(), 1000u);
+      EXPECT_NE(std::string(e.what()).find(" bytes)"), std::string::npos) << e.what();
+    }
+  }
+}
+
 class JsonTableTest : public ::testing::Test {
  protected:
   test::TableTexts texts;

@@ -83,17 +83,78 @@ TEST_F(Launch, ADamagedSaveDoesNotStopTheLaunch) {
   EXPECT_EQ(opened, (std::vector<std::string>{"PreLoginView@1"}));
 }
 
-TEST_F(Launch, ATableThatCannotBeReadEndsTheLaunchVisiblyWithoutTheView) {
-  texts.remove("Scene");
-  std::vector<std::string> tips;
-  LayerHooks::showTip = [&](const std::string& t) { tips.push_back(t); };
+// A table that does not read stops the launch at a notice naming the file, row and key, which
+// stays (one notice, no view) until its retry reads the tables again; once they read, the launch
+// goes on to the first view.
+TEST_F(Launch, ATableThatCannotBeReadStopsTheLaunchAtANoticeUntilItsRetryReadsThem) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+    const char* named;
+  } cases[] = {
+      {"a missing text", [&] { texts.remove("Scene"); }, "SceneTable: the table text \"Scene\" was not found"},
+      {"a bad cell", [&] { texts.set("Scene", R"([{"index":201},{"index":202,"destory":"1x"}])"); },
+       "SceneTable (Scene.json): row 2, key \"destory\": "},
+      {"a bad cell of another table read at creation",
+       [&] { texts.set("Sc-Interact", R"([{"index":1,"scene":"hall"}])"); }, "ScInteractionTable (Sc-Interact.json): row 1, key \"scene\": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetWorld();
+    opened.clear();
+    texts.loadFolder(test::fixturePath("tables/launch"));
+    c.breakIt();
+    std::vector<std::string> notices;
+    LayerHooks::showTableError = [&](const std::string& message) { notices.push_back(message); };
+    baseReady = true;
+    engine::LogCapture log;
+    GameDataManager* manager = GameDataManager::Instance();
+    world().runFrames(3);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(c.named), std::string::npos) << notices[0];
+    EXPECT_TRUE(log.contains(std::string("游戏数据加载失败: ") + notices[0], engine::LogLevel::Error));
+
+    world().runFrames(60);  // the notice stays; nothing is read again without the retry
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(manager->TableNoticeShown());
+
+    manager->RetryTables();  // still broken: the notice comes again
+    world().runFrames(2);
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_TRUE(opened.empty());
+
+    texts.loadFolder(test::fixturePath("tables/launch"));  // mended
+    manager->RetryTables();
+    world().runFrames(2);
+    EXPECT_EQ(opened, (std::vector<std::string>{"PreLoginView@1"}));
+    EXPECT_FALSE(manager->TableNoticeShown());
+    EXPECT_EQ(notices.size(), 2u);
+  }
+}
+
+// A table read first mid-chapter (a damaged dialogue table) fails the same way: logged with the
+// same message, the same notice, and its retry reads the tables again.
+TEST_F(Launch, ATableReadOnFirstUseShowsTheSameNoticeAndItsRetryReadsAgain) {
+  std::vector<std::string> notices;
+  LayerHooks::showTableError = [&](const std::string& message) { notices.push_back(message); };
   baseReady = true;
-  engine::LogCapture log;
-  GameDataManager::Instance();
+  GameDataManager* manager = GameDataManager::Instance();
   world().runFrames(3);
-  EXPECT_TRUE(opened.empty());
-  EXPECT_EQ(tips.size(), 1u);
-  EXPECT_TRUE(log.contains("游戏数据加载失败", engine::LogLevel::Error));
+  ASSERT_EQ(opened.size(), 1u);
+  texts.set("dialog", R"([{"index":1,"content":5},{"index":"二"}])");
+  engine::LogCapture log;
+  EXPECT_THROW(JsonManager::Instance()->dialogueTable()->GetData(1), TableReadError);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("DialogueTable (dialog.json): row 2, key \"index\": "), std::string::npos) << notices[0];
+  EXPECT_TRUE(log.contains(std::string("游戏数据加载失败: ") + notices[0], engine::LogLevel::Error));
+
+  texts.set("dialog", R"([{"index":1,"content":5}])");
+  manager->RetryTables();
+  EXPECT_FALSE(manager->TableNoticeShown());
+  EXPECT_EQ(JsonManager::Instance()->dialogueTable()->GetData(1).content, 5);
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(Launch, WakeUpTakesTheBuildConfiguration) {

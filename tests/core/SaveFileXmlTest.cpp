@@ -328,6 +328,25 @@ TEST_F(SaveFileXml, UnreadableDocumentsAreErrorValues) {
   EXPECT_NE(GameDataFromXml(doc("<chapterId>two</chapterId>")).error().find("chapterId"), std::string::npos);
 }
 
+// The file is outside input: an error quotes at most the start of a value or a name, with its length.
+TEST_F(SaveFileXml, AHugeValueOrNameIsQuotedByItsStartAndLength) {
+  const std::string huge(1 << 20, '7');
+  const std::string name(1 << 20, 'n');
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"an int", doc("<chapterId>x" + huge + "</chapterId>")},
+      {"an enumerator", doc("<drum>x" + huge + "</drum>")},
+      {"a float", doc("<scenePanels><ArrayOfSceneObjectVO><SceneObjectVO><position><x>x" + huge +
+                      "</x></position></SceneObjectVO></ArrayOfSceneObjectVO></scenePanels>")},
+      {"the root's name", "<" + name + "/>"},
+  };
+  for (const auto& [what, xml] : cases) {
+    auto read = GameDataFromXml(xml);
+    ASSERT_FALSE(read.ok()) << what;
+    EXPECT_LT(read.error().size(), 1000u) << what;
+    EXPECT_NE(read.error().find(" bytes"), std::string::npos) << what << ": " << read.error();
+  }
+}
+
 TEST_F(SaveFileXml, ControlCharactersInNamesDoNotMakeTheFileUnreadable) {
   GameData save;
   SceneObjectVO vo;

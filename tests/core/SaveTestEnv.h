@@ -37,9 +37,6 @@ class SaveTestEnv : public ::testing::Test {
         scopedClock_(clock),
         scopedPaths_(engine::Paths{"/data", "/content", "com.test.game"}) {
     test::resetGameState();
-    std::lock_guard lock(SaveManager::Lock());
-    SaveManager::bIO = false;
-    SaveManager::needSaveSoundInfo = false;
   }
 
   ~SaveTestEnv() override {
@@ -50,6 +47,11 @@ class SaveTestEnv : public ::testing::Test {
   }
 
   engine::World& world() { return *world_; }
+  // A new world with the same files, as the next run of the program would have.
+  void resetWorld() {
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+  }
 
   std::string fileText(const std::string& path) {
     auto text = files.readAll(path);

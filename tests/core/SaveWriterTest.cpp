@@ -9,7 +9,9 @@
 
 #include "core/GameDataManager.h"
 #include "core/GameDataXml.h"
+#include "core/SaveDump.h"
 #include "core/SaveManager.h"
+#include "engine/core/registry.h"
 #include "engine/ui/graphic.h"
 #include "support/common/fault_file_system.h"
 #include "tests/core/SaveTestEnv.h"
@@ -47,6 +49,21 @@ class SaveWriter : public test::SaveTestEnv {
 
   GameDataManager* manager = nullptr;
 };
+
+TEST_F(SaveWriter, TheSaveDumpWritesEverySaveRequestedBeforeIt) {
+  engine::Registry registry;
+  registerSaveDump(registry);
+  SaveManager::currentData.FinishTask(7);
+  request();
+  SaveManager::currentData.freeTimes = 3;
+  request();
+  EXPECT_FALSE(hasFile(kSave)) << "nothing is written in the frame of the request";
+  const std::string dumped = (*registry.findDump("save"))(world(), "");
+  EXPECT_EQ(queued(), 0u);
+  EXPECT_EQ(worker.pending(), 0u);
+  EXPECT_EQ(fileText(kSave), dumped) << "the file holds what the dump shows";
+  EXPECT_EQ(savedFile(kSave).freeTimes, 3);
+}
 
 TEST_F(SaveWriter, RequestInChapterOneChangesNothing) {
   SaveManager::currentData.chapterId = 1;
@@ -218,6 +235,84 @@ TEST_F(SaveWriter, StorageFaultsAreLoggedKeepACompleteSaveAndTheNextRequestSaves
   }
 }
 
+// The disk fills up at each step of a write: before the copy, inside it, between the two files,
+// inside save.xml, after it. The failure is logged and no completion line is, so nothing claims a
+// save that did not happen; the next launch reads the newest whole copy, which is the copy itself
+// once it was written, though save.xml still holds the older save.
+TEST_F(SaveWriter, AFullDiskAtEachStepOfAWriteIsLoggedAsAFailureAndTheLaunchReadsTheNewestWholeCopy) {
+  SaveManager::currentData.freeTimes = 1;
+  const GameData older = SaveManager::currentData;
+  const std::string oldXml = GameDataToXml(older);
+  GameData newer = older;
+  newer.freeTimes = 2;
+  const int64_t size = static_cast<int64_t>(GameDataToXml(newer).size());
+  std::vector<std::string> tips;
+  LayerHooks::showTip = [&](const std::string& t) { tips.push_back(t); };
+  test::FaultyFileSystem faulty(files);
+  engine::ScopedFileSystem useFaulty(faulty);
+  bool copyNewerThanSave = false;
+  for (int64_t space : {int64_t{0}, int64_t{1}, size / 2, size - 1, size, size + 1, size + size / 2, 2 * size - 1,
+                        2 * size}) {
+    SCOPED_TRACE("room for " + std::to_string(space) + " of 2 x " + std::to_string(size) + " bytes");
+    faulty.reset();
+    SaveManager::currentData = older;  // written whole: the last save before the disk fills
+    saveNow();
+    ASSERT_EQ(fileText(kSave2), oldXml);
+    faulty.setDiskSpace(space);
+    tips.clear();
+    engine::LogCapture log;
+    SaveManager::currentData = newer;
+    saveNow();
+    world().tick();  // the main thread's next frame
+
+    const bool bothWritten = fileText(kSave) == GameDataToXml(newer) && fileText(kSave2) == GameDataToXml(newer);
+    EXPECT_EQ(log.contains("存档完毕"), bothWritten);
+    EXPECT_EQ(log.contains("存档失败", engine::LogLevel::Error), !bothWritten);
+    EXPECT_EQ(tips, bothWritten ? std::vector<std::string>{} : std::vector<std::string>{SaveManager::kSaveFailedNotice});
+    EXPECT_FALSE(SaveManager::IsWriting());
+    // Each file holds one whole save, never a part of one.
+    for (const std::string& file : {kSave, kSave2})
+      EXPECT_TRUE(fileText(file) == oldXml || fileText(file) == GameDataToXml(newer)) << file;
+    copyNewerThanSave = copyNewerThanSave || (fileText(kSave2) != fileText(kSave));
+
+    faulty.reset();
+    SaveManager::currentData = GameData();
+    SaveManager::BinaryDeserialize();
+    EXPECT_EQ(SaveManager::currentData.freeTimes, fileText(kSave2) == GameDataToXml(newer) ? 2 : 1);
+  }
+  EXPECT_TRUE(copyNewerThanSave) << "no budget stopped the write between the two files";
+}
+
+// A streak of failed saves shows the player one notice; each next request tries again, and once
+// one is written a later failure is a new streak with its own notice.
+TEST_F(SaveWriter, FailedSavesShowOneNoticePerStreakAndEachNextSaveTriesAgain) {
+  std::vector<std::string> tips;
+  LayerHooks::showTip = [&](const std::string& t) { tips.push_back(t); };
+  test::FaultyFileSystem faulty(files);
+  engine::ScopedFileSystem useFaulty(faulty);
+  auto saveAndTick = [&](int freeTimes) {
+    SaveManager::currentData.freeTimes = freeTimes;
+    saveNow();
+    world().tick();
+  };
+  faulty.setDiskSpace(0);
+  for (int i = 1; i <= 3; ++i) saveAndTick(i);
+  EXPECT_EQ(tips, (std::vector<std::string>{SaveManager::kSaveFailedNotice}));
+  EXPECT_FALSE(hasFile(kSave));
+
+  faulty.reset();
+  saveAndTick(4);
+  EXPECT_EQ(savedFile(kSave).freeTimes, 4);
+  EXPECT_EQ(fileText(kSave), fileText(kSave2));
+  EXPECT_EQ(tips.size(), 1u);
+
+  faulty.setDiskSpace(0);
+  saveAndTick(5);
+  saveAndTick(6);
+  EXPECT_EQ(tips, (std::vector<std::string>{SaveManager::kSaveFailedNotice, SaveManager::kSaveFailedNotice}));
+  EXPECT_EQ(savedFile(kSave).freeTimes, 4);
+}
+
 TEST_F(SaveWriter, ShortWritesStillWriteTheWholeSave) {
   test::FaultyFileSystem faulty(files);
   engine::ScopedFileSystem useFaulty(faulty);
@@ -272,6 +367,36 @@ TEST_F(SaveWriter, ACrashAtAnyStepOfAWriteLeavesTheOldOrTheNewSave) {
     EXPECT_EQ(SaveManager::currentData.chapterId, 2) << steps;
     if (!killed) {
       EXPECT_EQ(got, 2);
+      completed = true;
+    }
+  }
+  EXPECT_TRUE(completed) << "the write never ran to its end";
+}
+
+// The last write stopped between the two files (save2.xml newer than save.xml); the next one is
+// killed at every step: the relaunch reads the save that write stopped at or the new one, never
+// the older save.xml.
+TEST_F(SaveWriter, ACrashAfterAWriteThatStoppedBetweenTheFilesNeverGoesBackPastIt) {
+  SaveManager::currentData.freeTimes = 1;
+  const std::string oldest = GameDataToXml(SaveManager::currentData);
+  GameData stopped = SaveManager::currentData;
+  stopped.freeTimes = 2;
+  GameData next = stopped;
+  next.freeTimes = 3;
+  bool completed = false;
+  for (size_t steps = 0; steps < 64 && !completed; ++steps) {
+    test::MemoryFileSystem disk;
+    ASSERT_TRUE(disk.createDirectories("/data").ok());
+    ASSERT_TRUE(disk.writeAll(kSave, oldest).ok());
+    ASSERT_TRUE(disk.writeAll(kSave2, GameDataToXml(stopped)).ok());
+    const bool killed = writeKilledAfter(disk, steps, next);
+    engine::ScopedFileSystem relaunch(disk);
+    SaveManager::currentData = GameData();
+    SaveManager::BinaryDeserialize();
+    const int got = SaveManager::currentData.freeTimes;
+    EXPECT_TRUE(got == 2 || got == 3) << "killed after " << steps << " steps: freeTimes " << got;
+    if (!killed) {
+      EXPECT_EQ(got, 3);
       completed = true;
     }
   }
@@ -541,6 +666,20 @@ TEST_F(SaveWriter, DriverDumpSavePrintsTheCurrentSave) {
   ASSERT_TRUE(back.ok()) << back.error();
   EXPECT_EQ(back->chapterId, 3);
   EXPECT_EQ(back->finishTask, (std::vector<int>{11}));
+}
+
+TEST_F(SaveWriter, DriverDumpSaveOfAFieldPrintsOnlyThatField) {
+  SaveManager::currentData.GorogoaGameId = 7;
+  SaveManager::currentData.finishTask = {11, 12};
+  engine::Registry registry;
+  registerSaveDump(registry);
+  auto script = app::parseScript("dump save GorogoaGameId\ndump save finishTask\ndump save noSuchField\n");
+  ASSERT_TRUE(script.ok()) << script.error();
+  std::ostringstream out;
+  app::Driver driver(world(), registry, out);
+  EXPECT_FALSE(driver.run(*script));
+  EXPECT_EQ(out.str(), "<GorogoaGameId>7</GorogoaGameId>\n<finishTask>\n  <int>11</int>\n  <int>12</int>\n</finishTask>\n");
+  EXPECT_NE(driver.error().find("the save has no field 'noSuchField'"), std::string::npos) << driver.error();
 }
 
 }  // namespace

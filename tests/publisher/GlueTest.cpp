@@ -85,6 +85,19 @@ TEST_F(Glue, RewardedAdvertWithNoVideoShowsTheToastAndRecordsNothing) {
   EXPECT_EQ(timeScale(), 1.0f);
 }
 
+TEST_F(Glue, RewardedAdvertWithNoVideoAndNoTextRowShowsAnEmptyToastAndLogsTheRow) {
+  host->config().videoReady = false;
+  texts.set("language", "[]");
+  JsonManager::Instance()->setLanguageTable(std::make_shared<LanguageTable>());
+  engine::LogCapture log;
+  int runs = 0;
+  glue()->ShowRewardAD([&] { ++runs; });
+  EXPECT_EQ(tips, (std::vector<std::string>{""}));
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(log.contains("languageTable未正确配置index29946", engine::LogLevel::Error));
+  EXPECT_TRUE(host->requests(OshSDKInterfaceAndroid::kShowReward).empty());
+}
+
 TEST_F(Glue, RewardedAdvertRecordsItsTimeBeforeAskingForTheVideo) {
   // Looks at the save at the moment the show request reaches the host.
   class Watching : public HostActivity {

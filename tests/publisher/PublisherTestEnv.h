@@ -28,6 +28,7 @@
 #include "publisher/MiniConfig.h"
 #include "publisher/OshSDKManager.h"
 #include "publisher/WepControl.h"
+#include "support/game/GameState.h"
 #include "support/common/memory_file_system.h"
 #include "support/game/TableTexts.h"
 
@@ -67,16 +68,7 @@ class PublisherTest : public ::testing::Test {
     Utils::SetLogType(LogType::Log);
   }
 
-  static void resetSdk() {
-    OshSDK::OshSDKManager::Shutdown();
-    OshSDK::OshSDKManager::rewardTimeoutSeconds = 60.0f;
-    OshSDK::OshSDKManager::rewardCloseGraceSeconds = 2.0f;
-    OshSDK::OshSDKManager::runsOnAndroid = false;
-    OshSDK::AnalyticsManager::Reset();
-    OshSDK::WepControl::Reset();
-    OshSDK::MiniConfig::Current() = OshSDK::MiniConfig();
-    OshSDK::FirstIn::SetInstance(nullptr);
-  }
+  static void resetSdk() { test::resetPublisherSdk(); }
 
   engine::World& world() { return *world_; }
   void frames(int n) { world_->runFrames(n); }

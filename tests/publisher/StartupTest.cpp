@@ -127,6 +127,31 @@ TEST_F(Startup, StartStepBuildsSettingStandInHostHooksAndEntry) {
   EXPECT_TRUE(log.contains("初始化成功，登录游戏"));
 }
 
+// The story interpreter reports its first start before the publisher layer has set the channel and
+// the host: such events wait and go out in the order they were raised once the SDK is ready.
+TEST_F(Startup, AnalyticsRaisedBeforeTheSdkIsReadyAreSentInOrderOnceItIs) {
+  loginType(LoginType::OshSDK);
+  HostActivity::SetCurrent(nullptr);
+  OshsdkUtil* glue = OshsdkUtil::Instance();
+  glue->UploadMarkEvent(OshSDKEventID::ndo_firststart, "0");
+  glue->UploadEventWithDict(OshSDKEventID::ndo_useitem, {{"itemid", "1"}, {"sceneid", "2"}});
+  EXPECT_FALSE(OshsdkUtil::SdkReady());
+  EXPECT_EQ(world().findByName("GameSetting"), nullptr) << "nothing was sent, so no channel was guessed";
+
+  GameConfig config;
+  config.appChannelType = "Android";
+  StartPublisher(world(), config);
+  EXPECT_TRUE(OshsdkUtil::SdkReady());
+  glue->UploadMarkEvent(OshSDKEventID::ndo_startgame, "0");
+  auto fake = std::dynamic_pointer_cast<FakeHostActivity>(HostActivity::Current());
+  ASSERT_NE(fake, nullptr);
+  std::vector<std::string> sent;
+  for (const auto& e : fake->analyticsEvents()) sent.push_back(e.eventId + " " + e.data.dump());
+  EXPECT_EQ(sent, (std::vector<std::string>{R"(ndo_firststart {"ndo_firststart":"0"})",
+                                            R"(ndo_useitem {"itemid":"1","sceneid":"2"})",
+                                            R"(ndo_startgame {"ndo_startgame":"0"})"}));
+}
+
 TEST_F(Startup, ABadStandInConfigurationFallsBackToDefaultsWithAnError) {
   GameConfig config;
   ASSERT_TRUE(config.Overlay(R"({"fakeHost":{"login":{"outcome":"maybe"}}})", "test").ok());

@@ -197,6 +197,42 @@ TEST_F(ChapterDownload, AnInterruptedArchiveResumesWithARangeAndEndsWithTheRight
   EXPECT_EQ(*res()->_abList.find("sound/cp3"), content.md5Of("sound/cp3"));
 }
 
+// The game quits while the pack is still downloading (the last archive hangs): what was verified
+// before is recorded already, so the next run asks only for the rest, and the archive cut off
+// halfway goes on from the bytes on disk.
+TEST_F(ChapterDownload, AfterAQuitMidPackOnlyWhatIsMissingIsFetchedAndThePartialArchiveResumes) {
+  http.fault(ContentServer::filePath("sound/cp3"), Fault::CutHalfway, 1);
+  http.faultAt(ContentServer::filePath("sprites/ui/tips_pic/cp3"), Fault::StallAt, 10, 1);
+  res()->DoChapterDownload(DownloadABScene::GameView);
+  tickUntil([&] { return !http.requests("GET", ContentServer::filePath("sprites/ui/tips_pic/cp3")).empty(); },
+            "the last archive is being fetched");
+  const int64_t partial = engine::fs().length(data("tmp/sound/cp3"));
+  ASSERT_GT(partial, 0);
+  auto recorded = ReadStateFile<MD5List>(data("abList.json"), &ParseMD5List);
+  ASSERT_TRUE(recorded.has_value()) << "nothing was recorded before the quit";
+  EXPECT_EQ(recorded->size(), 1u);
+  EXPECT_EQ(*recorded->find("prefabs/cp3"), content.md5Of("prefabs/cp3"));
+
+  // quit, and launch again
+  http.releaseStalls();
+  resetWorld();
+  useServer(http);
+  config()->_defaultABPackage = {"prefabs/ui"};
+  res()->Init();
+  tickUntil([&] { return res()->_setBaseRes; }, "base archives");
+  JsonManager::Instance()->LoadJson();
+  fetchDocuments();
+  EXPECT_EQ(res()->CheckIsDownloadChapter(), 16);  // the sounds and the pictures are still missing
+  download(DownloadABScene::GameView);
+  ASSERT_TRUE(res()->IsChapterDownloaded(3));
+  EXPECT_TRUE(http.requests("HEAD", ContentServer::filePath("prefabs/cp3")).empty());
+  EXPECT_TRUE(http.requests("GET", ContentServer::filePath("prefabs/cp3")).empty());
+  auto gets = http.requests("GET", ContentServer::filePath("sound/cp3"));
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0].range, "bytes=" + std::to_string(partial) + "-");
+  for (const auto& a : pack) EXPECT_EQ(readFile(data("AssetBundle/" + a)), bytes[a]) << a;
+}
+
 TEST_F(ChapterDownload, ReplacingAnArchiveThatIsOpenLeavesTheOpenOneReadable) {
   alreadyDownloaded("prefabs/cp3");
   auto open = res()->GetAssetBundle("prefabs/cp3");

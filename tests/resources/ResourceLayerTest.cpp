@@ -5,6 +5,7 @@
 
 #include "core/tables/JsonManager.h"
 #include "resources/RegisterResources.h"
+#include "support/common/fault_file_system.h"
 #include "tests/resources/ResourcesTestEnv.h"
 
 namespace {
@@ -150,7 +151,15 @@ TEST_F(ResourceLayer, ADependencyCycleLoadsEachArchiveOnce) {
   packageArchive("prefabs/a", {{"prefabs/a/A.prefab", templateText("A")}});
   packageArchive("prefabs/b", {{"prefabs/b/B.prefab", templateText("B")}});
   startLocal({});
+  // Each archive file is opened once; a loader that followed the cycle would open them again and
+  // again until the process ran out of file handles (here after a few dozen opens).
+  test::FaultyFileSystem files(engine::realFileSystem());
+  files.setOpenLimit(40);
+  engine::ScopedFileSystem useFiles(files);
   auto a = res()->GetAssetBundle("prefabs/a");
+  const std::vector<std::string> opened = files.opened();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), pkg("prefabs/a")), 1);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), pkg("prefabs/b")), 1);
   ASSERT_NE(a, nullptr);
   EXPECT_THAT(cachedPaths(res()), ElementsAre("Android", "prefabs/a", "prefabs/b"));
   EXPECT_EQ(res()->_prefabPathInfo.at("b"), "prefabs/b");
@@ -166,18 +175,45 @@ TEST_F(ResourceLayer, WithoutAManifestThereAreNoDependencies) {
   EXPECT_EQ(res()->GetMainAssetBundle(), nullptr);
 }
 
-TEST_F(ResourceLayer, TheChapterBeforeTheSavedOneIsUnloaded) {
-  for (const char* path : {"prefabs/cp1", "sound/cp1", "prefabs/cp2", "sprites/x"})
-    packageArchive(path, {{std::string(path) + "/a.json", "{}"}});
-  startLocal({});
-  for (const char* path : {"prefabs/cp1", "sound/cp1", "prefabs/cp2", "sprites/x"}) res()->GetAssetBundle(path);
+// The chapter end releases the chapter before the saved one: every archive of its pack in the
+// packed layout, and the assets decoded from them. A picture a view still shows stays whole; the
+// next lookup decodes the asset afresh instead of finding the released one.
+TEST_F(ResourceLayer, TheChapterBeforeTheSavedOneIsUnloadedWithItsAssets) {
+  packageArchive("prefabs/scenes/cp1", {{"prefabs/scenes/cp1/Scene201.prefab", templateText("Scene201")}});
+  packageArchive("sound/cp1", {{"sound/cp1/Rain.mp3", readFile(std::string(GAME_SOURCE_DIR) + "/tests/engine/anim/data/half_second.mp3")}});
+  packageArchive("sprites/scene/cp1", {{"sprites/scene/cp1/hall.png", test::tinyPng()}});
+  packageArchive("sprites/ui/tips_pic/cp1", {{"sprites/ui/tips_pic/cp1/tip.png", test::tinyPng()}});
+  packageArchive("prefabs/scenes/cp2", {{"prefabs/scenes/cp2/Scene301.prefab", templateText("Scene301")}});
+  packageArchive("sprites/portrait", {{"sprites/portrait/1.png", test::tinyPng()}});
+  startLocal({"prefabs/scenes/cp1", "prefabs/scenes/cp2", "sound/cp1"});
+  auto cachedAssets = [&] {
+    size_t n = 0;
+    for (const auto& [path, archive] : res()->_assets) n += archive->LoadedCount();
+    return n;
+  };
+  ASSERT_NE(res()->GetAsset<engine::Template>("Scene201", ""), nullptr);
+  ASSERT_NE(res()->GetAsset<engine::AudioClip>("Rain", ""), nullptr);
+  engine::SpritePtr shown = res()->GetAsset<engine::Sprite>("hall", "scene/cp1");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(res()->GetAsset<engine::Sprite>("tip", "ui/tips_pic/cp1"), nullptr);
+  ASSERT_NE(res()->GetAsset<engine::Template>("Scene301", ""), nullptr);
+  ASSERT_NE(res()->GetAsset<engine::Sprite>("1", "portrait"), nullptr);
+  EXPECT_EQ(res()->_assets.size(), 6u);
+  EXPECT_EQ(cachedAssets(), 6u);
 
-  SaveManager::currentData.chapterId = 1;
+  SaveManager::currentData.chapterId = 2;  // chapter 1 has no chapter before it in the packs
   res()->UnloadLastChapterAB();
-  EXPECT_EQ(cachedPaths(res()).size(), 4u);
+  EXPECT_EQ(res()->_assets.size(), 6u);
   SaveManager::currentData.chapterId = 3;
   res()->UnloadLastChapterAB();
-  EXPECT_THAT(cachedPaths(res()), ElementsAre("prefabs/cp2", "sprites/x"));
+  EXPECT_THAT(cachedPaths(res()), ElementsAre("prefabs/scenes/cp2", "sprites/portrait"));
+  EXPECT_EQ(cachedAssets(), 2u);
+  EXPECT_EQ(shown.use_count(), 1);  // only the view's hold is left
+  EXPECT_EQ(shown->texture()->width(), 2);
+  auto again = res()->GetAsset<engine::Sprite>("hall", "scene/cp1");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, shown);
+  EXPECT_EQ(res()->_prefabPathInfo.count("scene201"), 1u);  // the index keeps its entries
 }
 
 TEST_F(ResourceLayer, AnEmptyBaseListAsksToQuit) {

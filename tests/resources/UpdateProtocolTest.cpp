@@ -175,6 +175,67 @@ TEST_F(UpdateProtocol, NoNetworkAtTheStartReportsItAndStopsEveryRoutine) {
   EXPECT_TRUE(http.requests().empty());
 }
 
+// Whatever stops the login loading, it waits for the retry, and the retry goes on from the step
+// that failed: what the steps before it fetched is not asked for again.
+TEST_F(UpdateProtocol, ARetryAfterAStopGoesOnFromTheStepThatFailed) {
+  using Step = ResourcesManager::LoginLoadStep;
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+    std::function<void()> mendIt;
+    Step failedAt;
+    size_t documentsAfter, listsAfter, archivesAfter;
+  };
+  const std::string archive = ContentServer::filePath("prefabs/cp0");  // no packaged copy
+  bool cutBeforeDownloads = false;
+  EventCenter::AddEventListener(CustomType::ShowLoginSlider,
+                                EventCenter::Action<int, int, int>(ListenerOwner(), OperationKey::named("cut"),
+                                                                   [&](int text, int, int) {
+                                                                     if (cutBeforeDownloads && text == 29916)
+                                                                       reachability.set(engine::Reachability::NotReachable);
+                                                                   }));
+  const Case cases[] = {
+      {"the app-resource document used up its tries", [&] { http.fault(content.resourceDocPath(), Fault::Fail500); },
+       [&] { http.fault(content.resourceDocPath(), Fault::None); }, Step::AppResConfig, 1, 1, 5},
+      {"the archive list used up its tries", [&] { http.fault(content.listPath(), Fault::Fail500); },
+       [&] { http.fault(content.listPath(), Fault::None); }, Step::ABList, 0, 1, 5},
+      {"an archive without a packaged copy did not arrive", [&] { http.fault(archive, Fault::Fail500, 1); }, [] {},
+       Step::Archives, 0, 0, 1},
+      {"the network went away before the downloads", [&] { cutBeforeDownloads = true; },
+       [&] {
+         cutBeforeDownloads = false;
+         reachability.set(engine::Reachability::LocalArea);
+       },
+       Step::Archives, 0, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)engine::fs().removeAll(data("AssetBundle"));
+    (void)engine::fs().removeAll(data("tmp"));
+    (void)engine::fs().remove(data("abList.json"));
+    restart();
+    c.breakIt();
+    login();
+    ASSERT_FALSE(res()->_setAllRes);
+    EXPECT_TRUE(res()->LoginLoadStopped());
+    EXPECT_EQ(res()->LoginResumeStep(), c.failedAt);
+    EXPECT_EQ(world().routines().runningOf(res()), 0u);
+
+    c.mendIt();
+    http.clearRequests();
+    res()->LoadRes();
+    EXPECT_FALSE(res()->LoginLoadStopped());
+    tickUntil([&] { return world().routines().runningOf(res()) == 0; }, "the retried loading ends");
+    EXPECT_TRUE(res()->_setAllRes);
+    EXPECT_FALSE(res()->LoginLoadStopped());
+    EXPECT_EQ(http.requests("GET", content.resourceDocPath()).size(), c.documentsAfter);
+    EXPECT_EQ(http.requests("GET", content.listPath()).size(), c.listsAfter);
+    EXPECT_EQ(fileRequests("GET").size(), c.archivesAfter);
+    EXPECT_EQ(res()->LoginResumeStep(), Step::AppResConfig);  // a later loading starts afresh
+    EXPECT_TRUE(hasFile(data("AssetBundle/prefabs/cp0")));
+  }
+}
+
 TEST_F(UpdateProtocol, Md5OfFiles) {
   writeFile(data("abc"), "abc");
   std::string pattern(40000, '\0');
@@ -210,14 +271,22 @@ TEST_F(UpdateProtocol, AFailedArchiveWithAPackagedCopyLetsTheLoginGoOn) {
   EXPECT_EQ(fade->root().name, "packaged");
 }
 
+// "abc" the HTTP client refuses itself; a length of 0 it takes, and only the loader can tell that an
+// archive is never empty.
 TEST_F(UpdateProtocol, UnusableContentLengthsSkipTheArchiveWithoutAGet) {
   packageArchive("prefabs/common", {{"prefabs/common/Fade.prefab", templateText("packaged")}});
-  http.fault(ContentServer::filePath("prefabs/common"), Fault::NoContentLength);
-  login();
-  EXPECT_TRUE(res()->_setAllRes);
-  EXPECT_TRUE(log.contains("获取下载的文件大小失败", engine::LogLevel::Error));
-  for (const auto& get : fileRequests("GET")) EXPECT_THAT(get, testing::Not(HasSubstr("prefabs/common")));
-  EXPECT_FALSE(hasFile(data("AssetBundle/prefabs/common")));
+  for (Fault f : {Fault::NoContentLength, Fault::ZeroLength}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    http.fault(ContentServer::filePath("prefabs/common"), f);
+    log.clear();
+    login();
+    EXPECT_TRUE(res()->_setAllRes);
+    EXPECT_TRUE(log.contains("获取下载的文件大小失败", engine::LogLevel::Error));
+    EXPECT_FALSE(log.contains("MD5", engine::LogLevel::Error));
+    for (const auto& get : fileRequests("GET")) EXPECT_THAT(get, testing::Not(HasSubstr("prefabs/common")));
+    EXPECT_FALSE(hasFile(data("AssetBundle/prefabs/common")));
+    restart();
+  }
 }
 
 TEST_F(UpdateProtocol, PathsThatWouldLeaveTheDownloadFolderAreRefused) {
@@ -256,9 +325,8 @@ TEST_F(UpdateProtocol, AnInterruptedDownloadResumesFromTheBytesOnDisk) {
   restart();
   login();
   EXPECT_TRUE(res()->_setAllRes);
-  auto gets = http.requests("GET", ContentServer::filePath("sound/cp0"));
-  ASSERT_EQ(gets.size(), 1u);
-  EXPECT_EQ(gets[0].range, "bytes=" + std::to_string(partial) + "-");
+  // The archives verified before the stop were recorded then: only the cut one is asked for again.
+  EXPECT_THAT(fileRequests("GET"), ElementsAre("sound/cp0 bytes=" + std::to_string(partial) + "-"));
   EXPECT_EQ(ResourcesManager::GetMD5ByHashAlgorithm(data("AssetBundle/sound/cp0")), content.md5Of("sound/cp0"));
 }
 

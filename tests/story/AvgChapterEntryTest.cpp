@@ -132,7 +132,7 @@ TEST_F(ChapterEntry, TheSavedSceneIsKeptWhenItBelongsToTheChapter) {
   }
 }
 
-TEST_F(ChapterEntry, ANewSessionDropsTheOldChainAndItsMasks) {
+TEST_F(ChapterEntry, ANewSessionStopsTheOldChainKeepingOnlyItsGrantsAndDropsItsMasks) {
   GameData& save = SaveManager::currentData;
   save.chapterId = 2;
   save.beginningAnimation = {2};
@@ -153,11 +153,14 @@ TEST_F(ChapterEntry, ANewSessionDropsTheOldChainAndItsMasks) {
   EXPECT_EQ(avg()->currentMiniGameId, 0);
   EXPECT_FALSE(avg()->inMiniGame);
   EXPECT_FALSE(avg()->bCloseItemDetail);
-  // The first scene's show function started at once, and the stopped chain never reports an end.
+  // The stopped chain granted its task (and its save, with the scenes of a task list) before the
+  // new session began, and never reports an end; the first scene's show function started at once.
+  EXPECT_EQ(trace.lines({CustomType::Finish_Tasks, CustomType::Save_Data, CustomType::ScreenFadeEffect}),
+            (Lines{"ScreenFadeEffect [0,0,0,0] [0,0,0,0] 0.1", "Finish_Tasks [5]", "Save_Data true true"}));
   EXPECT_EQ(avg()->nextFunction.functionID, 0);
   EXPECT_TRUE(avg()->current.running());
   runFor(6);
-  EXPECT_EQ(trace.lines({CustomType::Finish_Func, CustomType::Finish_Tasks}), (Lines{"Finish_Func 700"}));
+  EXPECT_EQ(trace.lines({CustomType::Finish_Func, CustomType::Finish_Tasks}), (Lines{"Finish_Tasks [5]", "Finish_Func 700"}));
 }
 
 TEST_F(ChapterEntry, TheNextChapterStartsAtItsFirstScene) {

@@ -234,6 +234,7 @@ struct FailureCase {
   const char* name;
   const char* functions;
   int failingRow;  // 0: no error line expected
+  const char* detail = "";  // more the error line must say
 };
 
 class ChainFailures : public Interpreter, public ::testing::WithParamInterface<FailureCase> {};
@@ -257,6 +258,7 @@ TEST_P(ChainFailures, LogTheRowAndStillRunTheEndRules) {
   EXPECT_TRUE(avg()->bFunctionOver) << c.name;
   if (c.failingRow != 0) {
     EXPECT_TRUE(log.contains("方法id" + std::to_string(c.failingRow), engine::LogLevel::Error)) << c.name;
+    EXPECT_TRUE(log.contains(c.detail, engine::LogLevel::Error)) << c.name;
   }
   // No input mask a cut-off command raised stays up.
   for (CustomType mask : {CustomType::ShowAnimationMask, CustomType::ShowFadeMask}) {
@@ -286,7 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"delay cell of the first row", R"([{"index":1,"function":107,"para1":"soon"}])", 1},
         FailureCase{"a continuation of a ShowInnerAD that is missing",
                     R"([{"index":1,"function":149,"para1":"9001","para2":"777"}])", 777},
-        FailureCase{"the first row is missing", R"([])", 1}),
+        FailureCase{"the first row is missing", R"([])", 1},
+        FailureCase{"a row of a kind without a command",
+                    R"([{"index":1,"function":107,"para1":"0.1","next":2},{"index":2,"function":999}])", 2,
+                    "方法链中断,方法id2: 未知的方法类型999"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Interpreter, AFailureAfterAMaskWentUpLowersItAgain) {

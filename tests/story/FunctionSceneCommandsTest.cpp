@@ -2,10 +2,12 @@
 // function of the new front scene, which starts only once the chain has ended.
 #include <gtest/gtest.h>
 
+#include "core/GameDataManager.h"
 #include "core/SaveManager.h"
 #include "engine/ui/canvas.h"
 #include "story/scenes/MiniGameBase.h"
 #include "story/scenes/NearScene.h"
+#include "story/tasks/TaskManager.h"
 #include "tests/story/ChainFixture.h"
 #include "ui/UIManager.h"
 
@@ -74,6 +76,49 @@ TEST_F(SceneCommands, SceneLoadChangesAtFullCoverAndTheShowFunctionWaitsForTheCh
   EXPECT_NEAR(trace.first(CustomType::Finish_Func)->time, 1.5, 0.01);
   EXPECT_EQ(trace.lines({CustomType::Finish_Func}), (Lines{"Finish_Func 1", "Finish_Func 900"}));
   EXPECT_GT(timeOf("Play_EffectSound \"show900\""), trace.first(CustomType::Finish_Func)->time);
+}
+
+// The scene a chain moved to is progress of that chain: saved in the same snapshot as its tasks when
+// the chain completes, and dropped with them when the player goes back to the login screen first.
+TEST_F(SceneCommands, ASceneChangeIsSavedWithTheChainsProgressAndDroppedWithIt) {
+  table("SI-Function", R"([{"index":1,"function":131,"para1":"201","para4":"0","next":2},
+                           {"index":2,"function":105,"para1":"7","para2":"","next":3},
+                           {"index":3,"function":107,"para1":"5"},)" + showRows() + "]");
+  build();
+  TaskManager::Instance();
+  GameData& save = SaveManager::currentData;
+  GameDataManager* pending = GameDataManager::Instance();
+  for (bool completed : {true, false}) {
+    SCOPED_TRACE(completed ? "completed" : "back to the login screen");
+    save = GameData(true);
+    save.chapterId = 2;
+    save.sceneId = 101;
+    pending->saveQueue.clear();
+    trace.clear();
+    start(1);
+    runFor(1);
+    EXPECT_EQ(avg()->currentSceneId, 201);
+    EXPECT_EQ(save.GetSceneId(), 201) << "the scene moved to counts at once";
+    EXPECT_EQ(save.sceneId, 101) << "but is not stored before the chain's save";
+    if (completed) {
+      ASSERT_TRUE(runChains());
+      ASSERT_FALSE(pending->saveQueue.empty());
+      const GameData& saved = *pending->saveQueue.back().data;
+      EXPECT_EQ(saved.sceneId, 201);
+      EXPECT_NE(std::find(saved.finishTask.begin(), saved.finishTask.end(), 7), saved.finishTask.end());
+    } else {
+      // What the settings' way back to the login screen does to the story.
+      pending->ClearTempData();
+      avg()->stopAllRoutines();
+      EventCenter::Emit(CustomType::Save_Data, true, false);
+      EXPECT_EQ(save.GetSceneId(), 101);
+      ASSERT_FALSE(pending->saveQueue.empty());
+      const GameData& saved = *pending->saveQueue.back().data;
+      EXPECT_EQ(saved.sceneId, 101);
+      EXPECT_EQ(std::find(saved.finishTask.begin(), saved.finishTask.end(), 7), saved.finishTask.end());
+      EXPECT_FALSE(save.IsTaskFinished(7));
+    }
+  }
 }
 
 TEST_F(SceneCommands, CoverColourAndNoCover) {

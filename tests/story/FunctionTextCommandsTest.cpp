@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameDataManager.h"
+#include "core/LayerHooks.h"
 #include "engine/platform/log.h"
 #include "story/guides/GuideManager.h"
 #include "tests/story/ChainFixture.h"
@@ -110,6 +111,26 @@ TEST_F(TextCommands, TipShowsTheChineseTextAndAMissingRowShowsNothing) {
   EXPECT_EQ(trace.count(CustomType::Save_Data), 0u);
 }
 
+// A table met first by a chain that does not read (a damaged language table): the chain ends, and
+// the player sees the notice with the file, row and key instead of nothing.
+TEST_F(TextCommands, ATableThatFailsOnFirstUseInAChainShowsTheTableNotice) {
+  table("SI-Function", R"([{"index":1,"function":103,"para1":"1"}])");
+  table("language", R"([{"index":1,"cn":"甲"},{"index":2,"cn":{}}])");
+  loadTables();
+  GameDataManager* manager = GameDataManager::Instance();
+  std::vector<std::string> notices;
+  LayerHooks::showTableError = [&](const std::string& message) { notices.push_back(message); };
+  engine::LogCapture log;
+  start(1);
+  ASSERT_TRUE(runChains());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("LanguageTable (language.json): row 2, key \"cn\": "), std::string::npos) << notices[0];
+  EXPECT_TRUE(log.contains(std::string("游戏数据加载失败: ") + notices[0], engine::LogLevel::Error));
+  EXPECT_TRUE(log.contains("方法链中断", engine::LogLevel::Error));
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_TRUE(manager->TableNoticeShown());
+}
+
 TEST_F(TextCommands, MonologueTimeGrowsWithTheTextLength) {
   table("SI-Function", R"([{"index":1,"function":113,"para1":"1"},{"index":2,"function":113,"para1":"2"},
                            {"index":3,"function":113,"para1":"3"},{"index":4,"function":113,"para1":"404"}])");
@@ -182,6 +203,28 @@ TEST_F(TextCommands, AGuideStepWithoutItsOverlayDoesNotHoldTheStory) {
     start(row);
     ASSERT_TRUE(runChains(1, 1)) << row;
   }
+}
+
+// The last step closes the overlay; a guide row after it has no hand anyone could tap.
+TEST_F(TextCommands, AGuideStepAfterTheOverlayClosedDoesNotHoldTheStory) {
+  table("SI-Function", R"([{"index":1,"function":108,"para1":"15","para2":"0","para3":"0","next":2},
+                           {"index":2,"function":108,"para1":"16","para2":"0","para3":"0","next":3},
+                           {"index":3,"function":103,"para1":"1"}])");
+  table("language", R"([{"index":1,"cn":"甲"},{"index":29914,"cn":"最后一步"}])");
+  loadTables();
+  engine::GameObject* view = UIManager::GetNormalPanel("GuideView");
+  GuideManager* guide = view->addComponent<GuideManager>();
+  view->setActive(true);
+
+  start(1);
+  runFor(1);
+  EXPECT_EQ(trace.lines({CustomType::Guide}), (Lines{"Guide 15 0"}));
+  guide->ExcuteGuideStep();  // the player taps the hand of the last step
+  EXPECT_FALSE(view->activeSelf());
+  ASSERT_TRUE(runChains(1, 2));
+  EXPECT_EQ(trace.lines({CustomType::Guide}), (Lines{"Guide 15 0", "Guide 16 0"}));
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].text, "甲");
 }
 
 TEST_F(TextCommands, ThePictureFrameGuideOpensItsViewInEveryLanguage) {

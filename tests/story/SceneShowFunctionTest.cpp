@@ -73,41 +73,39 @@ TEST_F(ShowFunctions, TheRunFormHandsEveryPassingRowOn) {
 }
 
 TEST_F(ShowFunctions, RowsPassByBothTaskConditions) {
-  open(R"([
+  // Row 1 passes until task 9 is done, row 2 once 7 and 8 are; the last passing row gives the
+  // function. The last row of the table passes always: a catch-all with function 70, or a row
+  // without a function (logged), which leaves the conditions to decide alone.
+  const std::string conditioned = R"([
     {"index":1,"scene":301,"needTaskT":"0","needTaskF":"9","function":50},
-    {"index":2,"scene":301,"needTaskT":"7,8","needTaskF":"","function":60},
-    {"index":3,"scene":301,"needTaskT":"","needTaskF":"","function":70},
-    {"index":4,"scene":302,"needTaskT":"0","needTaskF":"","function":50}])");
+    {"index":2,"scene":301,"needTaskT":"7,8","needTaskF":"","function":60},)";
+  const std::string catchAll = R"({"index":3,"scene":301,"needTaskT":"","needTaskF":"","function":70}])";
+  const std::string noFunction = R"({"index":5,"scene":301,"needTaskT":"0","needTaskF":"","function":0}])";
   struct Case {
+    bool withCatchAll;
     std::vector<int> done;
     int expected;
   };
   const Case cases[] = {
-      {{}, 70},        // 1 passes (9 not done), 2 fails, 3 passes: the last wins
-      {{9}, 70},       // 1 skipped by its false task
-      {{7, 8, 9}, 70}, // 2 passes as well, 3 is still last
+      {true, {}, 70},         {true, {9}, 70},        {true, {7, 8, 9}, 70},
+      {false, {}, 50},        {false, {7}, 50},  // 2 needs 8 as well
+      {false, {9}, 0},        // 1 skipped by its false task, 2 not passed
+      {false, {7, 8}, 60},    {false, {7, 8, 9}, 60},
   };
+  open(conditioned + catchAll);
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.done) + (c.withCatchAll ? " with the catch-all" : ""));
+    table("Sc-Interact", conditioned + (c.withCatchAll ? catchAll : noFunction));
+    loadTables();
     for (int t : {7, 8, 9}) SaveManager::currentData.CancelTask(t);
     for (int t : c.done) SaveManager::currentData.FinishTask(t);
-    int f = 0;
+    engine::LogCapture log;
+    int f = -1;
     IntList tasks, tips;
     hall->DoSceneShowFunction(f, tasks, tips);
     EXPECT_EQ(f, c.expected);
+    EXPECT_EQ(log.contains("Sc-Interact表function配置错误：5", engine::LogLevel::Error), !c.withCatchAll);
   }
-  // Without row 3 the conditions decide alone.
-  engine::LogCapture log;
-  table("Sc-Interact", R"([{"index":1,"scene":301,"needTaskT":"0","needTaskF":"9","function":50},
-                           {"index":2,"scene":301,"needTaskT":"7,8","needTaskF":"","function":60},
-                           {"index":5,"scene":301,"needTaskT":"0","needTaskF":"","function":0}])");
-  loadTables();
-  for (int t : {7, 8, 9}) SaveManager::currentData.CancelTask(t);
-  SaveManager::currentData.FinishTask(7);
-  int f = 0;
-  IntList tasks, tips;
-  hall->DoSceneShowFunction(f, tasks, tips);
-  EXPECT_EQ(f, 50);
-  EXPECT_TRUE(log.contains("Sc-Interact表function配置错误：5", engine::LogLevel::Error));
 }
 
 TEST_F(ShowFunctions, OnlyTheAddressedSceneRunsItsShowFunction) {

@@ -3,6 +3,9 @@
 // the login screen, and that a panel that was left never answers again.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "core/SaveManager.h"
 #include "engine/anim/animation.h"
 #include "engine/archive/archive_writer.h"
@@ -12,6 +15,8 @@
 #include "engine/ui/widgets.h"
 #include "publisher/OshSDKInterfaceAndroid.h"
 #include "resources/ResourcesManager.h"
+#include "story/AvgManager.h"
+#include "story/StoryComponents.h"
 #include "support/common/loopback_server.h"
 #include "tests/ui/ViewsTestEnv.h"
 #include "ui/UIManager.h"
@@ -117,6 +122,46 @@ TEST_F(End, WithoutThePublisherLoginTheChapterIsFinishedAndSavedBeforeGoingOn) {
   EXPECT_EQ(trace.count(CustomType::ScreenFadeEffect), 1u);  // the story started again
   tick();
   EXPECT_EQ(panel(), nullptr);
+}
+
+// The chapter-end row opens this panel and waits for its clip; going on to the next chapter during
+// that wait stops the chain, which still grants its task and hint into the chapter's last save.
+TEST_F(End, TheNextChapterDuringTheEndClipKeepsTheGrantsOfTheChainThatOpenedThePanel) {
+  config()->loginType = LoginType::None;
+  // Chapter 3 ends on the sample's panel with an animator whose first clip lasts 3 s.
+  std::ifstream in(std::string(GAME_SOURCE_DIR) + "/content/sample/prefabs/ui/ChapterEnd.prefab");
+  engine::Json panelDoc = engine::Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  panelDoc["name"] = "ChapterEndClip";
+  panelDoc["components"].push_back(engine::Json::parse(R"({"type":"Animator","fields":{"clips":[{"name":"end","length":3}]}})"));
+  addTemplate("ChapterEndClip", panelDoc.dump());
+  installTemplates();
+  std::string chapters = chapterRows();
+  const std::string third = R"("index":3,"name":"3101","title":"3102","beginning":"","ending":"ChapterEnd")";
+  ASSERT_NE(chapters.find(third), std::string::npos);
+  chapters.replace(chapters.find(third), third.size(), R"("index":3,"name":"3101","title":"3102","beginning":"","ending":"ChapterEndClip")");
+  table("chapter", chapters);
+  table("SI-Function", R"([{"index":900,"function":109,"next":901},{"index":901,"function":103,"para1":"29926"}])");
+  loadTables();
+  save().chapterId = 3;
+  StartStoryServices();  // the interpreter, and the task and hint services that take its grants
+  AvgManager* story = AvgManager::Instance();
+  story->ExcuteFunction(900, std::vector<int>{7}, std::vector<int>{3});
+  engine::GameObject* shown = world().findByName("ChapterEndClip", true);
+  ASSERT_NE(shown, nullptr);
+  panel_ = shown->handle();
+  tick();
+  ASSERT_TRUE(story->current.running()) << "the chain waits for the clip";
+  animationDone();
+  trace.clear();
+  next();
+  EXPECT_EQ(trace.lines({CustomType::Finish_Tasks, CustomType::Finish_Tips, CustomType::Save_Data}),
+            (std::vector<std::string>{"Finish_Tasks [7]", "Finish_Tips [3]", "Save_Data true true", "Save_Data true true"}));
+  EXPECT_EQ(save().chapterId, 4);
+  EXPECT_TRUE(std::find(save().finishTask.begin(), save().finishTask.end(), 7) != save().finishTask.end());
+  EXPECT_TRUE(std::find(save().finishTips.begin(), save().finishTips.end(), 3) != save().finishTips.end());
+  runFor(5);
+  EXPECT_EQ(trace.count(CustomType::Finish_Func), 0u) << "nothing else of the stopped chain runs";
+  EXPECT_EQ(toast(), "");
 }
 
 TEST_F(End, TheAdvertGateWatchedToItsRewardEntersTheNextChapter) {

@@ -20,6 +20,7 @@
 #include "story/AvgManager.h"
 #include "story/scenes/MiniGameBase.h"
 #include "support/game/EventTrace.h"
+#include "support/game/GameState.h"
 #include "support/game/UiTestEnv.h"
 #include "ui/UIContent.h"
 #include "ui/UIManager.h"
@@ -28,15 +29,6 @@
 #include "ui/views/Tips.h"
 
 namespace {
-
-void resetSdk() {
-  OshSDK::OshSDKManager::Shutdown();
-  OshSDK::OshSDKManager::runsOnAndroid = false;
-  OshSDK::AnalyticsManager::Reset();
-  OshSDK::WepControl::Reset();
-  OshSDK::MiniConfig::Current() = OshSDK::MiniConfig();
-  OshSDK::FirstIn::SetInstance(nullptr);
-}
 
 class HeadsUpDisplay : public test::UiTestEnv {
  protected:
@@ -60,7 +52,7 @@ class HeadsUpDisplay : public test::UiTestEnv {
                           CustomType::Active_Near_Scene, CustomType::InActive_Near_Scene, CustomType::Enter_MiniGame})
       EventCenter::RemoveAllEventListeners(id);
   }
-  ~HeadsUpDisplay() override { resetSdk(); }
+  ~HeadsUpDisplay() override { test::resetPublisherSdk(); }
 
   GameView* openHud() {
     engine::GameObject* view = UIManager::OpenNormalPanel("GameView", UILayer::UIView);
@@ -310,7 +302,7 @@ TEST_F(HeadsUpDisplay, SkipWithCooldownHintsSkipsAtOnce) {
 class HeadsUpAdvert : public HeadsUpDisplay {
  protected:
   HeadsUpAdvert() : scopedHost_(nullptr) {
-    resetSdk();
+    test::resetPublisherSdk();
     world().createObject("GameSetting")->addComponent<GameSetting>()->appChannelType = GameSetting::ChannelType::Android;
     host = std::make_shared<FakeHostActivity>();
     HostActivity::SetCurrent(host);

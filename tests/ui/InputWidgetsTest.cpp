@@ -62,16 +62,47 @@ class InputWidgets : public test::UiTestEnv {
   int presses = 0;
 };
 
-TEST_F(InputWidgets, ATapShorterThanTheIntervalRaisesNoPress) {
-  input().injectPointerDown(at(-300, 0));
-  tick();
-  runFor(0.05);
-  input().injectPointerUp(at(-300, 0));
-  tick();
-  // on a touch screen the lifted pointer also leaves the button
-  EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "release"}));
-  EXPECT_EQ(presses, 0);
-  EXPECT_FALSE(hold->isPointerDown);
+// The pointer leaves the button when it is lifted, as on a touch screen: a release over the button
+// raises onClickUp and then onRelease in the same frame; a release after dragging off it raises
+// onRelease when it leaves and onClickUp where it is lifted.
+TEST_F(InputWidgets, PressHoldAndReleaseInsideOrOutside) {
+  struct Case {
+    const char* label;
+    double hold;   // seconds held over the button
+    bool outside;  // dragged off before it is lifted
+    std::vector<std::string> events;
+    bool pressed;  // onPress was raised
+  };
+  const Case cases[] = {
+      {"tap shorter than the interval", 0.05, false, {"down", "up", "release"}, false},
+      {"hold, released over the button", 0.5, false, {"down", "up", "release"}, true},
+      {"press, released outside", 0.05, true, {"down", "release", "up"}, false},
+      {"hold, released outside", 0.5, true, {"down", "release", "up"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    events.clear();
+    presses = 0;
+    input().injectPointerDown(at(-300, 0));
+    tick();
+    runFor(c.hold);
+    if (c.outside) {
+      input().injectPointerMove(at(0, -200));
+      tick();
+      EXPECT_FALSE(hold->isPointerDown) << "leaving ends the hold";
+      const int held = presses;
+      runFor(0.3);
+      EXPECT_EQ(presses, held) << "no press once it left";
+      input().injectPointerUp(at(0, -200));
+    } else {
+      input().injectPointerUp(at(-300, 0));
+    }
+    tick();
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(presses > 0, c.pressed);
+    EXPECT_FALSE(hold->isPointerDown);
+    EXPECT_FALSE(hold->hadInvoke);
+  }
 }
 
 TEST_F(InputWidgets, AHoldRaisesPressInEveryFrameAfterTheInterval) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SaveManager.h"
+#include "core/tables/JsonManager.h"
 #include "engine/platform/log.h"
 #include "resources/ResourcesManager.h"
 #include "tests/ui/ViewsTestEnv.h"
@@ -100,6 +101,20 @@ TEST_F(Dialog, StoreAddressesThatAreNotHttpsAreRefused) {
     EXPECT_FALSE(log.contains("secret"));
     EXPECT_TRUE(dialog()->activeSelf());
   }
+}
+
+TEST_F(Dialog, AStorePageTheBrowserFailsToOpenShowsTheSameToastAsARefusedAddress) {
+  browser.failOpening(true);
+  ResourcesManager::_appVerUpdate.appStoreUrl = "https://store.example/app?token=secret";
+  open(LoadTipsViewType::StoreUpdate, 0);
+  engine::LogCapture log;
+  tapPart(dialog(), "bg/btn_redM");
+  EXPECT_EQ(browser.requested(), (std::vector<std::string>{"https://store.example/app?token=secret"}));
+  EXPECT_TRUE(browser.opened().empty());
+  EXPECT_EQ(toast(), "T29921");
+  EXPECT_TRUE(log.contains("商店地址打开失败: https://store.example/app", engine::LogLevel::Warning));
+  EXPECT_FALSE(log.contains("secret"));
+  EXPECT_TRUE(dialog()->activeSelf());
 }
 
 TEST_F(Dialog, StoreUpdateWithoutAnyAddressShowsTheToast) {
@@ -209,6 +224,38 @@ TEST_F(Dialog, LoginRetryRestartsTheLoading) {
   // the loading ran again and met no network at once
   EXPECT_EQ(trace.lines({CustomType::ShowLoginSlider}), (std::vector<std::string>{"ShowLoginSlider 29933 1 100"}));
   EXPECT_FALSE(dialog()->activeSelf());
+}
+
+// The notice of tables that do not read: shown over everything, it names the failure in the code's
+// own texts (here the language table itself is the damaged one) and its one button reads the
+// tables again: still damaged, the notice comes back; mended, it is gone.
+TEST_F(Dialog, TheTableNoticeNamesTheFailureAndItsRetryReadsTheTablesAgain) {
+  GameDataManager* manager = config();
+  table("language", R"([{"index":29929,"cn":"T29929 {0} MB"},{"index":"x"}])");
+  loadTables();
+  EXPECT_THROW(JsonManager::Instance()->languageTable()->Datas(), TableReadError);
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_TRUE(dialog()->activeInHierarchy());
+  EXPECT_EQ(dialog()->parent()->name(), "ui_guide");
+  EXPECT_EQ(textAt(dialog(), "bg/title"), GameDataManager::kTablesFailed);
+  EXPECT_EQ(textAt(dialog(), "bg/Content").rfind("LanguageTable (language.json): row 2, key \"index\": ", 0), 0u)
+      << textAt(dialog(), "bg/Content");
+  EXPECT_EQ(buttons(), "C");
+  EXPECT_EQ(labelOf("btn_confirm"), LoadingTips::kRetryLabel);
+  EXPECT_TRUE(manager->TableNoticeShown());
+
+  // The retry reads the tables again; the language table is read at its next use.
+  tapPart(dialog(), "bg/btn_confirm");
+  EXPECT_FALSE(manager->TableNoticeShown());
+  EXPECT_FALSE(dialog()->activeSelf());
+  EXPECT_THROW(JsonManager::Instance()->languageTable()->Datas(), TableReadError);
+  EXPECT_TRUE(dialog()->activeSelf());
+
+  table("language", languageRows());
+  tapPart(dialog(), "bg/btn_confirm");
+  EXPECT_FALSE(dialog()->activeSelf());
+  EXPECT_FALSE(manager->TableNoticeShown());
+  EXPECT_NO_THROW(JsonManager::Instance()->languageTable()->Datas());
 }
 
 TEST_F(Dialog, TheResourceLayerOpensItThroughItsHook) {

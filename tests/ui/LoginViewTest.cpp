@@ -4,6 +4,7 @@
 
 #include "core/SaveManager.h"
 #include "engine/platform/log.h"
+#include "engine/ui/template.h"
 #include "engine/ui/widgets.h"
 #include "publisher/OshSDKInterfaceAndroid.h"
 #include "publisher/OshSDKManager.h"
@@ -283,6 +284,28 @@ TEST_F(Login, SettingsOpenWithTheLoginFlagAndTheAgeTipShows) {
   EXPECT_TRUE(shown(view("LoginView"), "AgeTips"));
   tapPart(view("LoginView"), "AgeTips/close");
   EXPECT_FALSE(shown(view("LoginView"), "AgeTips"));
+}
+
+TEST_F(Login, TheMoreGamesButtonIsOfferedOnlyWithAnAddress) {
+  engine::TemplatePtr source = ResourcesManager::Instance()->GetAsset<engine::Template>("LoginView", "UI");
+  ASSERT_NE(source, nullptr);
+  engine::Json* fields = nullptr;
+  for (engine::TemplateComponent& c : source->root().components)
+    if (c.type == "LoginView") fields = &c.fields;
+  ASSERT_NE(fields, nullptr);
+  for (const std::string url : {"", "https://developer.example/games"}) {
+    SCOPED_TRACE(url);
+    (*fields)["gameMoreUrl"] = url;
+    open();
+    EXPECT_EQ(shown(view("LoginView"), "btn_more"), !url.empty());
+    if (!url.empty()) {
+      tapPart(view("LoginView"), "btn_more");
+      EXPECT_EQ(browser.opened(), (std::vector<std::string>{url}));
+    }
+    UIManager::DestroyNormalPanel("LoginView");
+    tick();
+  }
+  (*fields)["gameMoreUrl"] = "";
 }
 
 TEST_F(Login, TheIosEditionShowsTheButtonWithoutWaitingForTheLogin) {

@@ -166,9 +166,20 @@ TEST_F(PanelRegistryViews, TheToastHidesItselfAfterItsAnimationAndComesBackInFro
   EXPECT_EQ(tipLayer->child(tipLayer->childCount() - 1), tips);
 }
 
-TEST_F(PanelRegistryViews, ClueNotFoundToastUsesLanguageRow29949) {
-  UIManager::ShowClueNotFoundTip();
-  EXPECT_EQ(UIManager::GetNormalPanel("Tips")->getComponent<Tips>()->txt_content->text, "还缺少线索");
+TEST_F(PanelRegistryViews, ClueNotFoundToastUsesLanguageRow29949AndAMissingRowShowsAnEmptyOne) {
+  for (bool withRow : {true, false}) {
+    SCOPED_TRACE(withRow ? "with the row" : "without the row");
+    table("language", withRow ? R"([{"index": 29949, "cn": "还缺少线索", "en": ""}])" : "[]");
+    loadTables();
+    engine::LogCapture log;
+    UIManager::ShowClueNotFoundTip();
+    engine::GameObject* tips = UIManager::GetNormalPanel("Tips");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->activeSelf());
+    EXPECT_EQ(tips->getComponent<Tips>()->txt_content->text, withRow ? "还缺少线索" : "");
+    EXPECT_EQ(log.count(engine::LogLevel::Error), withRow ? 0u : 1u);
+    EXPECT_EQ(log.contains("languageTable未正确配置index29949", engine::LogLevel::Error), !withRow);
+  }
 }
 
 TEST_F(PanelRegistryViews, ChapterPanelsComeFromTheChapterRowAndAreNotRegistered) {

@@ -2,9 +2,11 @@
 // agreement and clear-data openers, and the way back to the login screen.
 #include <gtest/gtest.h>
 
+#include "core/GameConfig.h"
 #include "core/GameDataManager.h"
 #include "core/SaveManager.h"
 #include "engine/ui/widgets.h"
+#include "publisher/GameSetting.h"
 #include "story/AvgManager.h"
 #include "tests/ui/ViewsTestEnv.h"
 #include "ui/UIManager.h"
@@ -145,24 +147,73 @@ TEST_F(Settings, ReturningStopsTheStoryChain) {
   EXPECT_FALSE(story->current.running());
 }
 
-class IosSettings : public Settings {};
+// The settings buttons of the login screen and of the heads-up display open the form of the
+// build's channel, each with its own login flag.
+TEST_F(Settings, TheOpenersOpenTheFormOfTheChannel) {
+  GameSetting* setting = world().createObject("GameSetting")->addComponent<GameSetting>();
+  struct Case {
+    GameSetting::ChannelType channel;
+    const char* form;
+    const char* other;
+  };
+  const Case cases[] = {{GameSetting::ChannelType::Android, "SettingView", "SettingIOSView"},
+                        {GameSetting::ChannelType::Ios, "SettingIOSView", "SettingView"},
+                        {GameSetting::ChannelType::NoAd, "SettingView", "SettingIOSView"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    setting->appChannelType = c.channel;
+    tapPart(UIManager::OpenNormalPanel("LoginView", UILayer::UIView), "btn_set");
+    ASSERT_NE(view(c.form), nullptr);
+    EXPECT_TRUE(view(c.form)->activeSelf());
+    EXPECT_EQ(view(c.other), nullptr);
+    EXPECT_FALSE(shown(view(c.form), "bg/btnMain")) << "opened from the login screen";
+    UIManager::HideNormalPanel(c.form);
+    tapPart(UIManager::OpenNormalPanel("GameView", UILayer::UIView), "btnSetting");
+    EXPECT_TRUE(view(c.form)->activeSelf());
+    EXPECT_TRUE(shown(view(c.form), "bg/btnMain")) << "opened from the game";
+    for (const char* name : {"LoginView", "GameView", c.form}) UIManager::DestroyNormalPanel(name);
+    tick();
+  }
+}
 
-TEST_F(IosSettings, PagesOpenInTheBrowserAndTheWayBackKeepsTheDubbing) {
+class IosSettings : public Settings {
+ protected:
+  ~IosSettings() override { GameConfig::SetCurrent(GameConfig()); }
+  void configure(const std::string& json) {
+    GameConfig config;
+    ASSERT_TRUE(config.Overlay(json, "game.json"));
+    GameConfig::SetCurrent(config);
+  }
+};
+
+TEST_F(IosSettings, PagesComeFromTheBuildConfigurationAndALinkWithoutOneIsHidden) {
+  configure(R"({"pageStorageUrl": "https://pages.test/", "videoSiteUrl": "https://video.test/maker", "chatGroupUrl": ""})");
   engine::GameObject* settings = open(true, "SettingIOSView");
   auto* ios = settings->getComponent<SettingIOSView>();
   ASSERT_NE(ios, nullptr);
-  ios->pageStorageUrl = "https://pages.test/";
-  ios->videoSiteUrl = "https://video.test/maker";
+  EXPECT_EQ(ios->pageStorageUrl, "https://pages.test/");
+  for (const char* link : {"btnUserAgreeMent", "btnPrivacy", "btnVideoSite"}) EXPECT_TRUE(shown(settings, std::string("bg/") + link)) << link;
+  for (const char* link : {"btnChatGroup", "btnShortVideo", "btnMicroBlog"}) EXPECT_FALSE(shown(settings, std::string("bg/") + link)) << link;
   tapPart(settings, "bg/btnUserAgreeMent");
   tapPart(settings, "bg/btnPrivacy");
   tapPart(settings, "bg/btnVideoSite");
-  tapPart(settings, "bg/btnMicroBlog");  // not configured: nothing opens
   EXPECT_EQ(browser.requested(),
             (std::vector<std::string>{"https://pages.test/game-dremb/oshvaneagreement.html",
                                       "https://pages.test/game-dremb/oshvaneyszc.html", "https://video.test/maker"}));
   EXPECT_EQ(view("UseragreementView"), nullptr);
+}
 
-  open(false, "SettingIOSView");
+TEST_F(IosSettings, WithoutAPageStorageTheAgreementLinksAreHidden) {
+  configure(R"({"pageStorageUrl": "", "microBlogUrl": "https://blog.test/maker"})");
+  engine::GameObject* settings = open(true, "SettingIOSView");
+  EXPECT_FALSE(shown(settings, "bg/btnUserAgreeMent"));
+  EXPECT_FALSE(shown(settings, "bg/btnPrivacy"));
+  EXPECT_TRUE(shown(settings, "bg/btnMicroBlog"));
+  EXPECT_TRUE(shown(settings, "bg/btnClose"));
+}
+
+TEST_F(IosSettings, TheWayBackKeepsTheDubbing) {
+  engine::GameObject* settings = open(false, "SettingIOSView");
   trace.clear();
   tapPart(settings, "bg/btnMain");
   EXPECT_EQ(trace.lines({CustomType::Stop_Bgm, CustomType::Stop_DubSound}), (std::vector<std::string>{"Stop_Bgm"}));

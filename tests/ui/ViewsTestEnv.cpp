@@ -21,22 +21,11 @@
 #include "ui/UIManager.h"
 #include "ui/views/ChapterEnd.h"
 #include "ui/views/Tips.h"
+#include "support/game/GameState.h"
 
 namespace test {
 
 namespace {
-
-void resetSdk() {
-  OshSDK::OshSDKManager::Shutdown();
-  OshSDK::OshSDKManager::rewardTimeoutSeconds = 60.0f;
-  OshSDK::OshSDKManager::rewardCloseGraceSeconds = 2.0f;
-  OshSDK::OshSDKManager::runsOnAndroid = false;
-  OshSDK::AnalyticsManager::Reset();
-  OshSDK::WepControl::Reset();
-  OshSDK::MiniConfig::Current() = OshSDK::MiniConfig();
-  OshSDK::FirstIn::SetInstance(nullptr);
-  OshsdkUtil::ADPlaying = false;
-}
 
 void resetResourceStatics() {
   ResourcesManager::_appRemoteConfig.reset();
@@ -105,7 +94,7 @@ std::string ViewsTest::languageRows(const std::string& extraLanguage) {
 }
 
 ViewsTest::ViewsTest() : scopedBrowser_(browser), scopedReachability_(reachability), scopedHost_(nullptr) {
-  resetSdk();
+  resetPublisherSdk();
   resetResourceStatics();
   ChapterEnd::chapterEndAniFinish = false;
   table("chapter", chapterRows());
@@ -118,7 +107,7 @@ ViewsTest::ViewsTest() : scopedBrowser_(browser), scopedReachability_(reachabili
 }
 
 ViewsTest::~ViewsTest() {
-  resetSdk();
+  resetPublisherSdk();
   resetResourceStatics();
   ChapterEnd::chapterEndAniFinish = false;
 }

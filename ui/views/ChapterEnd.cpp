@@ -258,6 +258,9 @@ void ChapterEnd::GoToNextChapter(const ChapterData& chapterData) {
     OnNextCallBack(chapterData);
     return;
   }
+  // The chain that opened this panel may still wait for its clip: what it grants goes into the
+  // chapter's last save.
+  AvgManager::Instance()->StopChain();
   GameData& save = SaveManager::currentData;
   if (save.currentChapterFinish != 1) {
     save.currentChapterFinish = 1;
@@ -278,6 +281,7 @@ void ChapterEnd::leave() {
 void ChapterEnd::OnNextCallBack(const ChapterData& chapterData) {
   // Runs once per panel: a second call (a repeated reward answer) must not skip a chapter.
   if (left_) return;
+  AvgManager::Instance()->StopChain();
   const ChapterData row = chapterData;
   GameData& save = SaveManager::currentData;
   ResourcesManager* resources = ResourcesManager::Instance();

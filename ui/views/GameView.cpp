@@ -15,6 +15,7 @@
 #include "story/AvgManager.h"
 #include "story/scenes/MiniGameBase.h"
 #include "ui/UIManager.h"
+#include "ui/views/SettingView.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void GameView::bindButtons() {
   bind(btnStart, [this] { OnBtnStartClick(); });
   bind(btnSetting, [] {
     EventCenter::Emit(CustomType::Play_EffectSound, std::string(kButtonSound));
-    UIManager::OpenNormalPanel("SettingView", UILayer::UITip, {false});
+    UIManager::OpenNormalPanel(SettingView::PanelName(), UILayer::UITip, {false});
   });
   bind(btnGameRule, [this] { OnGameRuleClick(); });
   bind(btnCheck, [] { EventCenter::Emit(CustomType::CheckPaper); });
@@ -176,9 +177,20 @@ void GameView::onInactiveSkipCheckButton() {
 void GameView::RefreshBtnState(int miniGameId) {
   const MiniGameData& row = JsonManager::Instance()->miniGameTable()->GetData(miniGameId);
   const GameData& save = SaveManager::currentData;
-  if (save.IsTasksAllFinished(Extension::ParseString2ListInt(row.finishTask))) {
+  IntList finishTask, startTask;
+  try {
+    finishTask = Extension::ParseString2ListInt(row.finishTask);
+    startTask = Extension::ParseString2ListInt(row.startTask);
+  } catch (const FormatError& e) {
+    // A row that does not read offers no buttons; the puzzle itself still opens and plays.
+    engine::log::error("MiniGame " + std::to_string(miniGameId) + ": " + e.what() + "; no puzzle buttons",
+                       gameObject()->path());
     hidePuzzleButtons();
-  } else if (save.IsTasksAllFinished(Extension::ParseString2ListInt(row.startTask))) {
+    return;
+  }
+  if (save.IsTasksAllFinished(finishTask)) {
+    hidePuzzleButtons();
+  } else if (save.IsTasksAllFinished(startTask)) {
     setStartShown(row.start == 1);
     setShown(btnReset, row.reset == 1);
     setShown(btnSkip, row.skip == 1);

@@ -5,6 +5,7 @@
 #include "core/Extension.h"
 #include "core/tables/JsonManager.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quote.h"
 #include "engine/tween/ui_tweens.h"
 #include "engine/ui/rich_text.h"
 #include "story/AvgManager.h"
@@ -82,7 +83,7 @@ void GorogoaTextBox::movePosition(const std::string& pos) {
     const int y = Extension::ParseInt(parts[1]);
     gameObject()->transform().localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
   } catch (const ContentError& e) {
-    engine::log::warning("GorogoaTextBox: caption position \"" + pos + "\" is not \"x,y\" (" + e.what() +
+    engine::log::warning("GorogoaTextBox: caption position " + engine::quoted(pos) + " is not \"x,y\" (" + e.what() +
                              "); the box stays where it is",
                          gameObject()->path());
   }

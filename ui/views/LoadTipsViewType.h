@@ -17,4 +17,7 @@ enum class LoadTipsViewType : int32_t {
   NetworkErrorInChapterEnd = 9,
   NetworkErrorInLoginDownloadChapter = 10,
   NetworkErrorInChapterEndShowAD = 11,
+  // The content tables could not be read; the third argument is the message naming the file, row
+  // and key. Its texts are the code's own: the language table may be the one that failed.
+  TableReadError = 12,
 };

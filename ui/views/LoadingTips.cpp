@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/EventCenter.h"
+#include "core/GameDataManager.h"
 #include "core/SaveManager.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/log.h"
@@ -64,7 +65,8 @@ void LoadingTips::InitData(const ViewArgs& data) {
     mode = static_cast<LoadTipsViewType>(ViewArgInt(data, 0));
   const int size = ViewArgInt(data, 1);
   _loadinTipsType = mode;
-  InitUI(mode, size);
+  const std::string* message = data.size() > 2 ? std::any_cast<std::string>(&data[2]) : nullptr;
+  InitUI(mode, size, message ? *message : std::string());
 }
 
 void LoadingTips::setButton(const engine::Handle<engine::GameObject>& button, int labelId, std::function<void()> action) {
@@ -74,7 +76,7 @@ void LoadingTips::setButton(const engine::Handle<engine::GameObject>& button, in
   if (engine::Button* b = buttonOf(button)) b->onClick.addListener(std::move(action));
 }
 
-void LoadingTips::InitUI(LoadTipsViewType _type, int downloadSize) {
+void LoadingTips::InitUI(LoadTipsViewType _type, int downloadSize, const std::string& message) {
   findParts();
   for (const auto* button : {&leftBtn, &rightBtn, &confirmBtn}) {
     SetShown(*button, false);
@@ -87,7 +89,7 @@ void LoadingTips::InitUI(LoadTipsViewType _type, int downloadSize) {
       SetShown(c->gameObject(), true);
     }
   };
-  const std::string sizeText = FormatPlaceholder(LanguageText(29929), downloadSize);
+  auto sizeText = [downloadSize] { return FormatPlaceholder(LanguageText(29929), downloadSize); };
   switch (_type) {
     case LoadTipsViewType::StoreUpdate: {
       const AppVerUpdateModel& update = ResourcesManager::_appVerUpdate;
@@ -101,17 +103,17 @@ void LoadingTips::InitUI(LoadTipsViewType _type, int downloadSize) {
       break;
     }
     case LoadTipsViewType::ChapterUpdate:
-      fill(29928, sizeText);
+      fill(29928, sizeText());
       setButton(leftBtn, 29930, [this] { OnLeftBtnClick(); });
       setButton(rightBtn, 29931, [this] { OnRightBtnClick(); });
       break;
     case LoadTipsViewType::ChapterEndUpdate:
-      fill(29932, sizeText);
+      fill(29932, sizeText());
       setButton(leftBtn, 29930, [this] { OnChapterEndLeftBtnClick(); });
       setButton(rightBtn, 29931, [this] { OnChapterEndRightBtnClick(); });
       break;
     case LoadTipsViewType::ChapterUpdateByConfirm:
-      fill(29928, sizeText);
+      fill(29928, sizeText());
       if (SaveManager::currentData.currentChapterFinish == 1) {
         // The confirm button keeps the label it has.
         setButton(confirmBtn, 0, [this] { OnLoginConfirmBtnClick(); });
@@ -136,6 +138,15 @@ void LoadingTips::InitUI(LoadTipsViewType _type, int downloadSize) {
       fill(29932, LanguageText(29936));
       setButton(confirmBtn, 29943, [this] { OnCloseBtnClick(); });
       break;
+    case LoadTipsViewType::TableReadError:
+      if (engine::Text* t = title.get()) t->text = GameDataManager::kTablesFailed;
+      if (engine::Text* c = content.get()) {
+        c->text = message;
+        SetShown(c->gameObject(), true);
+      }
+      setButton(confirmBtn, 0, [this] { TablesRetry(); });
+      if (engine::Text* label = LabelOf(confirmBtn.get())) label->text = kRetryLabel;
+      break;
     default:
       // No row of its own: title and text stay as they were, no button; the opener closes it.
       break;
@@ -156,7 +167,9 @@ bool LoadingTips::OpenStorePage(const std::string& url) {
     return false;
   }
   if (auto s = engine::browser().open(url); !s) {
+    // The player learns of it as of an address that was refused.
     engine::log::warning("商店地址打开失败: " + WithoutQuery(url));
+    UIManager::ShowTip(LanguageText(kNoStoreAddressTextId));
     return false;
   }
   return true;
@@ -233,3 +246,9 @@ void LoadingTips::DownloadRetry() {
 }
 
 void LoadingTips::OnCloseBtnClick() { Hide(); }
+
+void LoadingTips::TablesRetry() {
+  // Hidden first: a retry that fails again opens this notice anew.
+  Hide();
+  GameDataManager::Instance()->RetryTables();
+}

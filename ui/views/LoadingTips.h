@@ -2,7 +2,8 @@
 // The download and network dialog (template "loadingTipsView"). Every opening passes
 // [LoadTipsViewType mode, int download size]; the dialog fills its title, text and one or two of its
 // three buttons for that mode, and the buttons answer through bus events (86, 87, 88), the resource
-// layer's steps and the system browser.
+// layer's steps and the system browser. It is also the notice of tables that could not be read
+// ([TableReadError, 0, message]), whose one button reads them again.
 //
 //   UIManager::OpenNormalPanel("loadingTipsView", UILayer::UIGuide, {LoadTipsViewType::ChapterEndUpdate, 57});
 //
@@ -30,9 +31,11 @@ class LoadingTips : public ViewBase {
 
   static constexpr const char* kViewName = "loadingTipsView";
   static constexpr int kNoStoreAddressTextId = 29921;
+  static constexpr const char* kRetryLabel = "重试";
 
   void InitData(const ViewArgs& data) override;
-  void InitUI(LoadTipsViewType _type, int downloadSize);
+  // `message`: the text of the TableReadError mode.
+  void InitUI(LoadTipsViewType _type, int downloadSize, const std::string& message = {});
   void HideThis();
 
   // ---- button actions
@@ -47,8 +50,10 @@ class LoadingTips : public ViewBase {
   void LoginRetry();
   void DownloadRetry();
   void OnCloseBtnClick();
+  void TablesRetry();
 
-  // Opens a store page from a server document: https only. False (toast 29921, warning) otherwise.
+  // Opens a store page from a server document: https only. False (toast 29921, warning) for an
+  // address that is not https and for one the browser fails to open.
   static bool OpenStorePage(const std::string& url);
   // The address without its query and fragment, for log lines.
   static std::string WithoutQuery(const std::string& url);

@@ -12,6 +12,7 @@
 #include "story/AvgManager.h"
 #include "ui/UIManager.h"
 #include "ui/views/LoadTipsViewType.h"
+#include "ui/views/SettingView.h"
 #include "ui/views/ViewParts.h"
 
 void LoginView::reflect(engine::Reflector& r) {
@@ -55,6 +56,8 @@ void LoginView::subscribe(bool on) {
 
 void LoginView::awake() {
   findParts();
+  // Without an address the more-games button would do nothing: it is not offered.
+  SetShown(btnGameMore, !gameMoreUrl.empty());
   if (engine::Button* b = ageTipBtn.get()) b->onClick.addListener([this] { SetShown(ageTip, true); });
   SetShown(btnLogin, false);
   if (engine::Button* b = btnLogin.get()) b->onClick.addListener([this] { LoginGame(); });
@@ -95,10 +98,14 @@ engine::Routine LoginView::LoadRes() {
   ResourcesManager* resources = ResourcesManager::Instance();
   resources->LoadRes();
   CheckAppVerUpdate();
-  co_await engine::wait::until([] {
+  for (;;) {
     ResourcesManager* m = ResourcesManager::Existing();
-    return m && m->_setAllRes;
-  });
+    if (m && m->_setAllRes) break;
+    // Stopped on a failure: the retry goes on from the step that failed (the label keeps the
+    // failure's text); until then the player would have no way on.
+    if (m && m->LoginLoadStopped() && !retryLogin_ && !IsShown(btnRetry)) SetShown(btnRetry, true);
+    co_await engine::wait::frame();
+  }
   SetShown(loadingSlider, false);
   showLabel(false);
   if (ResourcesManager* m = ResourcesManager::Existing()) m->loadRemoteABStep = LoadRemoteABStep::LoadFinish;
@@ -277,7 +284,7 @@ void LoginView::LoginGame() {
 
 void LoginView::OpenSettingView() {
   EventCenter::Emit(CustomType::Play_EffectSound, std::string("Setting_UI2"));
-  UIManager::OpenNormalPanel("SettingView", UILayer::UITip, {true});
+  UIManager::OpenNormalPanel(SettingView::PanelName(), UILayer::UITip, {true});
 }
 
 void LoginView::OnBtnGameMoreClick() {

@@ -11,9 +11,10 @@
 //                 hide bar, HandelLoginType, DoshowBtnLogin (waits for showBtnLogin)
 //               └ SecondLogin (later visit): showBtnLogin, DoshowBtnLogin
 //
-// The retry button serves two failures: no network at the start of the loading (text 29933: it
-// restarts the loading) and a failed or unanswered SDK login (it asks the SDK to log in again; the
-// toast "登录失败,请稍候再试" is shown first), so the player is never left on a dead screen.
+// The retry button serves two failures: a stop of the loading (no network, text 29933, or a server
+// document or a needed archive that did not arrive, text 29941: it goes on from the step that
+// failed) and a failed or unanswered SDK login (it asks the SDK to log in again; the toast
+// "登录失败,请稍候再试" is shown first), so the player is never left on a dead screen.
 //
 // Bus handled (added when the view wakes, removed when it is destroyed): 88 LoginDownloadStart,
 // 89 ShowLoginSlider, 90 LoginSliderHide, 91 ShowStoreUpdateTip. Shown: BGM-Login and the Rain loop;
@@ -39,7 +40,7 @@ class LoginView : public ViewBase {
   // ---- set in the template
   engine::Handle<engine::GameObject> loadingSlider;     // the bar's object ("Slider")
   engine::Handle<engine::Text> loadinDesc;              // the bar's label ("SliderText")
-  engine::Handle<engine::GameObject> btnGameMore;       // its click calls OnBtnGameMoreClick
+  engine::Handle<engine::GameObject> btnGameMore;       // its click calls OnBtnGameMoreClick; hidden without gameMoreUrl
   // ---- configuration of the build, set in the template
   std::string iosPackageId;       // with this application identifier the login button shows at once
   std::string gameMoreUrl;        // the publisher's developer page of the app store

@@ -1,7 +1,11 @@
 #include "ui/views/SettingIOSView.h"
 
+#include <utility>
+
+#include "core/GameConfig.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/log.h"
+#include "ui/views/ViewParts.h"
 
 void SettingIOSView::reflect(engine::Reflector& r) {
   SettingView::reflect(r);
@@ -22,8 +26,23 @@ void SettingIOSView::reflect(engine::Reflector& r) {
   r.method("OpenMicroBlog", [this] { OpenMicroBlog(); });
 }
 
+void SettingIOSView::applyAddresses() {
+  const GameConfig& config = GameConfig::Current();
+  for (auto [value, field] : {std::pair{&config.pageStorageUrl, &pageStorageUrl}, std::pair{&config.videoSiteUrl, &videoSiteUrl},
+                              std::pair{&config.chatGroupUrl, &chatGroupUrl}, std::pair{&config.shortVideoUrl, &shortVideoUrl},
+                              std::pair{&config.microBlogUrl, &microBlogUrl}})
+    if (*value) *field = **value;
+  SetShown(btnUserAgreeMent, !pageStorageUrl.empty());
+  SetShown(btnPrivacy, !pageStorageUrl.empty());
+  SetShown(btnVideoSite, !videoSiteUrl.empty());
+  SetShown(btnChatGroup, !chatGroupUrl.empty());
+  SetShown(btnShortVideo, !shortVideoUrl.empty());
+  SetShown(btnMicroBlog, !microBlogUrl.empty());
+}
+
 void SettingIOSView::awake() {
   SettingView::awake();
+  applyAddresses();
   if (engine::Button* b = btnPrivacy.get()) b->onClick.addListener([this] { ShowPrivacy(); });
   if (engine::Button* b = btnVideoSite.get()) b->onClick.addListener([this] { OpenVideoSite(); });
   if (engine::Button* b = btnChatGroup.get()) b->onClick.addListener([this] { OpenChatGroup(); });

@@ -1,10 +1,12 @@
 #pragma once
-// The iOS form of the settings (the same template name "SettingView" in the iOS build). It shares
-// the sound controls, the button layout and the way back to the login screen (without stopping the
-// dubbing), and opens the user agreement, the privacy page and the maker's four pages (video site,
-// chat group, short-video site, micro-blog) in the system browser. The addresses are the build's:
-// the page storage base `pageStorageUrl` (the two agreement pages lie under it) and the four page
-// fields; an empty address opens nothing and logs a warning.
+// The iOS form of the settings (template "SettingIOSView", opened instead of "SettingView" on the
+// Ios channel: SettingView::PanelName). It shares the sound controls, the button layout and the way
+// back to the login screen (without stopping the dubbing), and opens the user agreement, the
+// privacy page and the maker's four pages (video site, chat group, short-video site, micro-blog) in
+// the system browser. The addresses are the build's (game.json, docs/config.md; a key that is set
+// replaces the template's value when the view wakes): the page storage base `pageStorageUrl` (the
+// two agreement pages lie under it) and the four page fields. A link whose address is empty is
+// hidden.
 #include <string>
 
 #include "ui/views/SettingView.h"
@@ -41,4 +43,6 @@ class SettingIOSView : public SettingView {
 
  private:
   void openPage(const std::string& url, const char* what);
+  // The configured addresses over the template's, then each link shown only with its address.
+  void applyAddresses();
 };

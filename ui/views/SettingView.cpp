@@ -7,6 +7,7 @@
 #include "core/SaveManager.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "publisher/GameSetting.h"
 #include "resources/ResourcesManager.h"
 #include "story/AvgManager.h"
 #include "ui/UIManager.h"
@@ -73,6 +74,11 @@ void SettingView::InitData(const ViewArgs& data) {
   if (fromLogin)
     if (engine::Button* main = btnMain.get())
       if (engine::Button* clear = btnClearData.get()) clear->gameObject()->setWorldPosition(main->gameObject()->worldPosition());
+}
+
+const char* SettingView::PanelName() {
+  const GameSetting* setting = GameSetting::Existing();
+  return setting && setting->IsIos() ? "SettingIOSView" : "SettingView";
 }
 
 int SettingView::VolumeOf(float volume) {

@@ -8,7 +8,8 @@
 // 1 (sounds) or 0 (muted) and emits BgmMute / EffectMute / DubbingMute (54..56) with the mute flag.
 // Each time the view is shown the controls take the values of SaveManager::settingData.
 //
-// This is the Android form; SettingIOSView opens web pages instead of the agreement view.
+// This is the Android form; SettingIOSView (the Ios channel's form) opens web pages instead of the
+// agreement view.
 #include <string>
 
 #include "engine/core/handle.h"
@@ -41,6 +42,9 @@ class SettingView : public ViewBase {
   void ClearData();
   void Return2Login();
   void OnBtnCloseClick();
+
+  // The settings template of the build's channel: "SettingIOSView" on Ios, else "SettingView".
+  static const char* PanelName();
 
   // round(v × 100), halves to the even neighbour (0.125 -> 12, 0.875 -> 88).
   static int VolumeOf(float volume);

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/Utils.h"
-#include "core/tables/JsonManager.h"
-
 engine::GameObject* FindChildDeep(engine::GameObject* root, std::string_view name) {
   if (!root) return nullptr;
   engine::GameObject* found = nullptr;
@@ -27,19 +24,6 @@ bool IsShown(const engine::GameObject* object) { return object && object->active
 
 engine::Text* LabelOf(engine::GameObject* object) {
   return object ? object->getComponentInChildren<engine::Text>(true) : nullptr;
-}
-
-bool HasLanguageText(int id) {
-  for (const LanguageData& row : JsonManager::Instance()->languageTable()->Datas())
-    if (row.index == id) return true;
-  return false;
-}
-
-std::string LanguageText(int id) {
-  for (const LanguageData& row : JsonManager::Instance()->languageTable()->Datas())
-    if (row.index == id) return row.cn;
-  Utils::LogError("languageTable未正确配置index" + std::to_string(id));
-  return {};
 }
 
 std::string FormatPlaceholder(std::string format, std::string_view value) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the menu and dialog views: finding template parts by name, showing and
-// hiding them, texts of the language table, and the number formats the views print.
+// hiding them, texts of the language table (core/tables/LanguageText.h), and the number formats the
+// views print.
 //
 //   btnLogin = FindPart<engine::Button>(gameObject(), "btn_login");   // deep search, inactive included
 //   SetShown(btnLogin, false);
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tables/LanguageText.h"  // LanguageText, HasLanguageText
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -63,12 +65,6 @@ bool IsShown(const engine::Handle<T>& part) {
 
 // The first text label on the object or below it (inactive included); nullptr when none.
 engine::Text* LabelOf(engine::GameObject* object);
-
-// The Chinese text of language row `id`. A row that is missing gives "" and a gated error line, so a
-// text gap in the content never stops a dialog from opening.
-std::string LanguageText(int id);
-// Whether the language table has row `id`.
-bool HasLanguageText(int id);
 
 // Replaces every "{0}" of `format` with `value`.
 std::string FormatPlaceholder(std::string format, std::string_view value);

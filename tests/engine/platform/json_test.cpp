@@ -21,6 +21,17 @@ TEST(Json, MalformedTextIsAnErrorValue) {
   EXPECT_THAT(r.error(), HasSubstr("parse error"));
 }
 
+// The parser quotes what it last read; from a server's document that can be the rest of the text.
+TEST(Json, AnErrorQuotesOnlyTheStartOfWhatTheParserLastRead) {
+  const std::string unterminated = "{\"key\": \"" + std::string(1 << 20, 'v');
+  auto r = engine::parseJson(unterminated);
+  ASSERT_FALSE(r);
+  EXPECT_THAT(r.error(), HasSubstr("parse error"));
+  EXPECT_THAT(r.error(), HasSubstr("last read: '\"vvv"));
+  EXPECT_THAT(r.error(), HasSubstr(" bytes)'"));
+  EXPECT_LT(r.error().size(), 600u);
+}
+
 TEST(Json, OrderedParseKeepsDocumentOrder) {
   auto r = engine::parseOrderedJson(R"({"zeta":1,"alpha":2,"mid":3})");
   ASSERT_TRUE(r.ok());

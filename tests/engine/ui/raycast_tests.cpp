@@ -256,5 +256,36 @@ TEST_F(Raycast, UiDumpListsGraphicsInDrawingOrderWithScreenRects) {
             "Canvas/panel/icon [Image] rect=(540.0, 950.0, 20.0, 20.0) alpha=0.5\n");
 }
 
+TEST_F(Raycast, UiDumpNamesTheShownPictureAndText) {
+  auto texture = std::make_shared<Texture>("digits", 2, 2, std::vector<uint8_t>(16, 255));
+  Image* digit = image("digit", nullptr, 0, 0, 100, 100);
+  digit->sprite = std::make_shared<Sprite>("60692", texture);
+  GameObject* tip = canvas->createChild("tip");
+  tip->transform().sizeDelta = {300, 60};
+  Text* label = tip->addComponent<Text>();
+  label->raycastTarget = false;
+  label->text = "只能\"横向\"\n移动";
+  GameObject* empty = canvas->createChild("empty");
+  empty->addComponent<Text>()->raycastTarget = false;
+  EXPECT_EQ(dumpUi(world),
+            "Canvas/digit [Image] rect=(490.0, 910.0, 100.0, 100.0) pointer sprite=60692\n"
+            "Canvas/tip [Text] rect=(390.0, 930.0, 300.0, 60.0) text=\"只能\\\"横向\\\"\\n移动\"\n"
+            "Canvas/empty [Text] rect=(490.0, 910.0, 100.0, 100.0)\n");
+}
+
+TEST_F(Raycast, UiDumpGivesATurnedPartsAngle) {
+  Image* dial = image("dial", nullptr, 0, 0, 100, 100);
+  dial->raycastTarget = false;
+  Image* mark = image("mark", dial->gameObject(), 0, 40, 10, 10);
+  mark->raycastTarget = false;
+  dial->gameObject()->transform().localRotation = Quat::fromEulerZ(-90);
+  mark->gameObject()->transform().localRotation = Quat::fromEulerZ(90);  // upright again in the world
+  const std::string dump = dumpUi(world);
+  const size_t markLine = dump.find("Canvas/dial/mark [Image]");
+  ASSERT_NE(markLine, std::string::npos) << dump;
+  EXPECT_EQ(dump.substr(0, markLine), "Canvas/dial [Image] rect=(490.0, 910.0, 100.0, 100.0) angle=270.0\n");
+  EXPECT_EQ(dump.find("angle", markLine), std::string::npos) << "a part upright in the world shows none: " << dump;
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -72,6 +72,21 @@ class SpecialProbe : public Probe {
   }
 };
 
+// Instantiates its template field under its own object when it wakes, as a view filling its slots.
+class Nester : public Component {
+ public:
+  static inline const ComponentRegistry* registry = nullptr;
+  TemplatePtr prefab;
+  void reflect(Reflector& r) { r.field("prefab", prefab); }
+
+ protected:
+  void awake() override {
+    InstantiateOptions o;
+    o.registry = registry;
+    if (prefab) instantiate(*prefab, gameObject(), o);
+  }
+};
+
 class AbstractBase : public Component {
  public:
   virtual void run() = 0;
@@ -84,6 +99,8 @@ class Templates : public testing::Test {
     registry.add<Probe>("Probe");
     registry.add<SpecialProbe>("SpecialProbe");
     registry.add<AbstractBase>("AbstractBase");
+    registry.add<Nester>("Nester");
+    Nester::registry = &registry;
     options.registry = &registry;
     g_journal.clear();
   }
@@ -309,6 +326,48 @@ TEST_F(Templates, MalformedDocumentsAreRejectedWithTheirPlace) {
       EXPECT_THAT(e.what(), HasSubstr("template 'Doc'")) << c.json;
       EXPECT_THAT(e.what(), HasSubstr(c.fragment)) << c.json;
     }
+  }
+}
+
+// A template whose waking component instantiates it again (directly, through another template, or
+// through an endless run of new ones) fails at the repeat or at the depth bound: the failing hook is
+// logged with the chain, everything built above it stays, and the next instantiation starts afresh.
+TEST_F(Templates, ATemplateThatContainsItselfFailsWithItsChainInsteadOfRecursing) {
+  auto nesting = [](const std::string& name, const std::string& inner) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": "Nester", "fields": {"prefab": ")" + inner + R"("}}]})";
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> templates;  // name, the template it instantiates
+    size_t copies;                                                // copies nested inside one another
+    std::string error;
+  };
+  std::vector<std::pair<std::string, std::string>> endless;
+  for (int i = 0; i <= static_cast<int>(kMaxTemplateNesting) + 5; ++i)
+    endless.emplace_back("D" + std::to_string(i), "D" + std::to_string(i + 1));
+  const Case cases[] = {
+      {"itself", {{"Slot", "Slot"}}, 1, "template 'Slot' contains itself: 'Slot' > 'Slot'"},
+      {"through another", {{"A", "B"}, {"B", "A"}}, 2, "template 'A' contains itself: 'A' > 'B' > 'A'"},
+      {"endless", endless, kMaxTemplateNesting, "template 'D32': nested deeper than 32 templates: 'D0' > 'D1' > "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TemplateLibrary library;
+    for (const auto& [name, inner] : c.templates) library.add(Template::parse(name, nesting(name, inner)));
+    library.installAsResolver();
+    for (int round = 0; round < 2; ++round) {
+      LogCapture log;
+      GameObject* copy = instantiate(*library.find(c.templates.front().first), nullptr, options);
+      ASSERT_NE(copy, nullptr);
+      size_t depth = 1;
+      for (GameObject* o = copy; o->childCount() > 0; o = o->child(0)) ++depth;
+      EXPECT_EQ(depth, c.copies) << round;
+      ASSERT_EQ(log.lines().size(), 1u) << round;
+      EXPECT_THAT(log.lines()[0].text, HasSubstr("awake failed: " + c.error)) << round;
+      EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+      copy->destroy();
+    }
+    assets().clear();
   }
 }
 

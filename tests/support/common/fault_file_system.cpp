@@ -170,6 +170,11 @@ void FaultyFileSystem::setFailReads(bool fail) {
   state_->failReads = fail;
 }
 
+void FaultyFileSystem::setOpenLimit(size_t opens) {
+  std::lock_guard lock(state_->mutex);
+  state_->openBudget = opens;
+}
+
 void FaultyFileSystem::killAfter(size_t changes) {
   std::lock_guard lock(state_->mutex);
   state_->killBudget = changes;
@@ -186,6 +191,7 @@ void FaultyFileSystem::reset() {
   state_->shortWrite = 0;
   state_->space.reset();
   state_->failSync = state_->failDirSync = state_->failRename = state_->failReads = false;
+  state_->openBudget.reset();
   state_->readOnly.clear();
   state_->killBudget.reset();
   state_->dead = false;
@@ -200,11 +206,17 @@ void FaultyFileSystem::clearJournal() {
   std::lock_guard lock(state_->mutex);
   state_->journal.clear();
   state_->readSizes.clear();
+  state_->opened.clear();
 }
 
 std::vector<size_t> FaultyFileSystem::readSizes() const {
   std::lock_guard lock(state_->mutex);
   return state_->readSizes;
+}
+
+std::vector<std::string> FaultyFileSystem::opened() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->opened;
 }
 
 bool FaultyFileSystem::exists(const std::string& path) {
@@ -230,8 +242,13 @@ int64_t FaultyFileSystem::length(const std::string& path) {
 Result<std::unique_ptr<engine::FileReader>> FaultyFileSystem::openRead(const std::string& path) {
   {
     std::lock_guard lock(state_->mutex);
+    state_->opened.push_back(path);
     if (state_->dead) return fault("open", path, kKilled);
     if (state_->failReads) return fault("open", path, "Input/output error");
+    if (state_->openBudget) {
+      if (*state_->openBudget == 0) return fault("open", path, "Too many open files");
+      --*state_->openBudget;
+    }
   }
   auto reader = inner_.openRead(path);
   if (!reader) return reader.asError();

@@ -34,6 +34,9 @@ class FaultyFileSystem final : public engine::FileSystem {
   void setFailRename(bool fail);
   // Opening and reading files fails with "Input/output error".
   void setFailReads(bool fail);
+  // After `opens` more opens for reading, every further one fails with "Too many open files" (a
+  // process out of file handles).
+  void setOpenLimit(size_t opens);
   void killAfter(size_t changes);
   bool killed() const;
   // Clears every fault and the kill (the journal stays).
@@ -46,6 +49,8 @@ class FaultyFileSystem final : public engine::FileSystem {
   void clearJournal();
   // The buffer size asked for by every read, in order.
   std::vector<size_t> readSizes() const;
+  // Paths opened for reading (failed opens included), in order.
+  std::vector<std::string> opened() const;
 
   bool exists(const std::string& path) override;
   bool isFile(const std::string& path) override;
@@ -69,11 +74,13 @@ class FaultyFileSystem final : public engine::FileSystem {
     bool failDirSync = false;
     bool failRename = false;
     bool failReads = false;
+    std::optional<size_t> openBudget;
     std::vector<std::string> readOnly;
     std::optional<size_t> killBudget;
     bool dead = false;
     std::vector<std::string> journal;
     std::vector<size_t> readSizes;
+    std::vector<std::string> opened;
 
     // Takes one changing step; false once the process counts as killed.
     bool step();

@@ -184,7 +184,8 @@ LoopbackServer::Fault LoopbackServer::takeFault(const std::string& path, bool he
     auto offset = faultOffsets_.find(path);
     *at = offset == faultOffsets_.end() ? 0 : offset->second;
   }
-  if ((head && getOnly) || (!head && f == Fault::NoContentLength)) return Fault::None;
+  const bool headOnly = f == Fault::NoContentLength || f == Fault::ZeroLength;
+  if ((head && getOnly) || (!head && headOnly)) return Fault::None;
   if (it->second.second > 0 && --it->second.second == 0) faults_.erase(it);
   return f;
 }
@@ -235,9 +236,10 @@ void LoopbackServer::handleGet(const httplib::Request& req, httplib::Response& r
       res.set_content("<html><body>Please sign in to the network</body></html>", "text/html");
       return;
     case Fault::NoContentLength:
+    case Fault::ZeroLength:
       if (head) {
         res.status = 200;
-        res.set_header("Content-Length", "abc");
+        res.set_header("Content-Length", f == Fault::ZeroLength ? "0" : "abc");
         return;
       }
       break;

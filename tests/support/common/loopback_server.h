@@ -26,8 +26,8 @@ namespace test {
 
 class LoopbackServer {
  public:
-  // Faults marked GET leave HEAD requests alone (and are not used up by them); NoContentLength is
-  // for HEAD only; the others answer both.
+  // Faults marked GET leave HEAD requests alone (and are not used up by them); NoContentLength and
+  // ZeroLength are for HEAD only; the others answer both.
   enum class Fault {
     None,
     Fail500,         // answers 500 with a short error page
@@ -38,6 +38,7 @@ class LoopbackServer {
     Answer416,       // GET: answers 416 whatever was asked
     IgnoreRange,     // GET: answers 200 with the whole file even when a range was asked
     NoContentLength, // HEAD: answers without a usable Content-Length ("abc")
+    ZeroLength,      // HEAD: answers Content-Length 0 (the client takes it; the file is not empty)
     HtmlPage,        // 200 with a captive-portal style HTML page instead of the file
     // The faults below act at a byte offset of the file, given with faultAt (GET only):
     CutAt,           // announces the full length, sends the bytes before the offset, closes

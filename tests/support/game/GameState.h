@@ -5,4 +5,9 @@ namespace test {
 
 void resetGameState();
 
+// The publisher SDK as before its first use: no SDK manager (the next one is made for the host
+// activity set now), default timeouts, not on Android, no analytics, web or mini-program state, no
+// advert playing.
+void resetPublisherSdk();
+
 }  // namespace test

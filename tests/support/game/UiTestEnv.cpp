@@ -1,5 +1,6 @@
 #include "support/game/UiTestEnv.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,32 +37,42 @@ const char* const kTableNames[] = {"chapter", "SI-Function", "SI-Interact", "Sce
                                    "Sc-Audio", "paper", "book", "game010"};
 
 void enterArchive(const std::string& abPath, const std::vector<std::pair<std::string, std::string>>& templates) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto& [name, document] : templates) entries.emplace_back(abPath + "/" + name + ".prefab", document);
+  addArchive(abPath, entries);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> sampleFiles(const std::string& folder, const std::string& ending) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::filesystem::path dir = std::filesystem::path(GAME_SOURCE_DIR) / "content/sample" / folder;
+  if (!std::filesystem::is_directory(dir)) return out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ending) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    out.emplace_back(entry.path().stem().string(), bytes.str());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> sampleUiTemplates() { return sampleFiles("prefabs/ui", ".prefab"); }
+
+void addArchive(const std::string& abPath, const std::vector<std::pair<std::string, std::string>>& entries) {
   engine::ArchiveWriter writer;
-  for (const auto& [name, document] : templates) writer.add(abPath + "/" + name + ".prefab", document);
-  auto bytes = writer.finish();
-  if (!bytes) throw std::runtime_error("template archive: " + bytes.error());
-  auto archive = engine::Archive::openMemory(std::move(*bytes), abPath);
-  if (!archive) throw std::runtime_error("template archive: " + archive.error());
+  for (const auto& [name, bytes] : entries) writer.add(name, bytes);
+  auto packed = writer.finish();
+  if (!packed) throw std::runtime_error("archive " + abPath + ": " + packed.error());
+  auto archive = engine::Archive::openMemory(std::move(*packed), abPath);
+  if (!archive) throw std::runtime_error("archive " + abPath + ": " + archive.error());
   ResourcesManager* resources = ResourcesManager::Instance();
   resources->_loadType = ResourcesLoadType::AB_Local;
   auto loaded = std::make_shared<LoadedArchive>(abPath, *archive);
   resources->_assets[abPath] = loaded;
   resources->InitABPath(abPath, loaded);
-}
-
-}  // namespace
-
-std::vector<std::pair<std::string, std::string>> sampleUiTemplates() {
-  std::vector<std::pair<std::string, std::string>> out;
-  const std::filesystem::path dir = std::filesystem::path(GAME_SOURCE_DIR) / "content/sample/prefabs/ui";
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".prefab") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    out.emplace_back(entry.path().stem().string(), text.str());
-  }
-  return out;
 }
 
 UiTestEnv::UiTestEnv()

@@ -52,6 +52,7 @@ class UiTestEnv : public ::testing::Test {
   // The interface root built from the real "UIRoot" template (the launch scene's).
   UIContent* makeInterfaceRoot();
 
+
   // ---- time and input
   void tick() { world_->tick(); }
   // Ticks until the scaled clock has advanced by `seconds` (at least one frame).
@@ -84,5 +85,11 @@ class UiTestEnv : public ::testing::Test {
 
 // Text of every template under content/sample/prefabs/ui of the source tree, by name.
 std::vector<std::pair<std::string, std::string>> sampleUiTemplates();
+// Enters an archive built in memory in the resource layer (local archive mode): `entries` are the
+// full entry names ("sprites/chapter1/screens/606/60691.png") with their bytes.
+void addArchive(const std::string& abPath, const std::vector<std::pair<std::string, std::string>>& entries);
+// The bytes of every file with the ending directly in a folder of the sample (content/sample/...),
+// by name without the ending, sorted.
+std::vector<std::pair<std::string, std::string>> sampleFiles(const std::string& folder, const std::string& ending);
 
 }  // namespace test

@@ -1,4 +1,4 @@
-#include "publisher/OshSDKEventID.h"
+#include "core/OshSDKEventID.h"
 
 #include <array>
 #include <string_view>
