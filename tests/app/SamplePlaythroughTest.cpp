@@ -1,9 +1,11 @@
 // The sample story played end to end by the real program: `game --headless --script` on the packed
-// sample content, twice on one data folder. The first launch goes from the pre-login screen through
-// all of chapter 1 (its guide, scene items, an item used on a scene item, typed and skipped lines,
-// near scenes opened and closed, hints unlocked) into chapter 2 and quits; the second resumes in the
-// saved chapter and scene, plays to the end of chapter 2 and through chapter 3's room (its lock and
-// its sliding wall) to the end of the story.
+// sample content, three times on one data folder. The first launch goes from the pre-login screen
+// through all of chapter 1 (its guide, scene items, an item used on a scene item, typed and skipped
+// lines, near scenes opened and closed, hints unlocked) into chapter 2 and quits; the second resumes
+// in the saved chapter and scene, plays to the end of chapter 2 and through chapter 3's first room
+// (its lock and its sliding wall solved) into the second, and quits there; the third resumes there and
+// crosses every later room of chapter 3 in order, reading the clues and skipping the puzzles, to the
+// end of the story.
 //
 // Each transcript (--trace-events plus the scripts' dumps) is compared with a checked-in golden file
 // with the save dumps taken out; those are checked field by field instead, together with what must
@@ -146,10 +148,14 @@ class SamplePlaythrough : public testing::Test {
     savedAfterFirst_ = new std::string(readText(fs::path(dir_->file("data")) / "save.xml"));
     second_ = new GameRun(test::runGameIn(cwd, with("sample_second_launch.txt")));
     savedAfterSecond_ = new std::string(readText(fs::path(dir_->file("data")) / "save.xml"));
+    third_ = new GameRun(test::runGameIn(cwd, with("sample_third_launch.txt")));
+    savedAfterThird_ = new std::string(readText(fs::path(dir_->file("data")) / "save.xml"));
   }
   static void TearDownTestSuite() {
     delete first_;
     delete second_;
+    delete third_;
+    delete savedAfterThird_;
     delete savedAfterFirst_;
     delete savedAfterSecond_;
     delete dir_;
@@ -164,12 +170,14 @@ class SamplePlaythrough : public testing::Test {
   static inline test::TempDir* dir_ = nullptr;
   static inline GameRun* first_ = nullptr;
   static inline GameRun* second_ = nullptr;
+  static inline GameRun* third_ = nullptr;
+  static inline std::string* savedAfterThird_ = nullptr;
   static inline std::string* savedAfterFirst_ = nullptr;
   static inline std::string* savedAfterSecond_ = nullptr;
 };
 
 TEST_F(SamplePlaythrough, BothLaunchesPlayTheirWholeScriptWithoutABrokenChain) {
-  for (const GameRun* run : {first_, second_}) {
+  for (const GameRun* run : {first_, second_, third_}) {
     EXPECT_EQ(run->exitCode, 0) << run->err;
     EXPECT_THAT(run->err, Not(HasSubstr("line ")));        // a script line that failed
     EXPECT_THAT(run->err, Not(HasSubstr("方法链中断")));  // a story chain stopped by an error
@@ -180,6 +188,7 @@ TEST_F(SamplePlaythrough, BothLaunchesPlayTheirWholeScriptWithoutABrokenChain) {
 TEST_F(SamplePlaythrough, TranscriptsMatchTheirGoldenFiles) {
   expectGolden("sample_first_launch.txt", split(first_->out).golden);
   expectGolden("sample_second_launch.txt", split(second_->out).golden);
+  expectGolden("sample_third_launch.txt", split(third_->out).golden);
 }
 
 TEST_F(SamplePlaythrough, StoryChainsEndInTheOrderThePlayerStartedThem) {
@@ -201,12 +210,13 @@ TEST_F(SamplePlaythrough, StoryChainsEndInTheOrderThePlayerStartedThem) {
                           "4100", "4110",                                  // chapter 3: the room, the note
                           "4120", "1107",                                  // the lock and its story function
                           "4140", "4130",                                  // the crack, the wall
-                          "4190"));                                        // the exit and the story's end
+                          "4190", "4200"));                                // the exit, the next room's line
 }
 
 TEST_F(SamplePlaythrough, SaveRequestsAreCountedAndNoneComesFromLookingOnly) {
   EXPECT_EQ(eventArgs(first_->out, "Save_Data").size(), 23u);
   EXPECT_EQ(eventArgs(second_->out, "Save_Data").size(), 15u);
+  EXPECT_EQ(eventArgs(third_->out, "Save_Data").size(), 104u);
   // Looking at the folding screen ends in a NoSave row: that chain asks for no save.
   const std::vector<std::string> lines = linesOf(first_->out);
   auto screen = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -223,6 +233,7 @@ TEST_F(SamplePlaythrough, SaveRequestsAreCountedAndNoneComesFromLookingOnly) {
 TEST_F(SamplePlaythrough, EachChapterChangeShowsItsStartPanelOnceAndTheSecondLaunchDoesNotRepeatOne) {
   EXPECT_EQ(eventArgs(first_->out, "Chapter_Effect").size(), 1u);
   EXPECT_EQ(eventArgs(second_->out, "Chapter_Effect").size(), 1u) << "chapter 3's, not chapter 2's again";
+  EXPECT_EQ(eventArgs(third_->out, "Chapter_Effect").size(), 0u) << "the rooms of chapter 3 change no chapter";
   const std::vector<std::string> saves = split(first_->out).saves;
   ASSERT_EQ(saves.size(), 2u);
   const GameData afterChapterOne = parseSave(saves[0]);
@@ -271,22 +282,46 @@ TEST_F(SamplePlaythrough, TheSecondLaunchResumesWithTheBagTasksAndHintsAsTheyWer
   EXPECT_EQ(firstShown.front(), "202");  // the only scene change is the one the corridor makes
 }
 
-TEST_F(SamplePlaythrough, TheStoryEndsAfterChapterThreesRoomBackAtTheLoginScreenWithEverythingDone) {
+TEST_F(SamplePlaythrough, TheSecondLaunchSolvesTheFirstRoomAndQuitsInTheNextSavedThere) {
   const GameData last = parseSave(split(second_->out).saves.at(1));
   EXPECT_EQ(last.chapterId, 3);
-  EXPECT_EQ(last.sceneId, 301);
-  EXPECT_EQ(last.currentChapterFinish, 1);
+  EXPECT_EQ(last.sceneId, 302);
+  EXPECT_EQ(last.currentChapterFinish, 0);
   EXPECT_THAT(last.beginningAnimation, testing::Contains(3));
   EXPECT_THAT(last.finishTask,
-              testing::IsSupersetOf({7101, 7102, 7103, 7105, 7106, 7107, 3610, 3611, 3612, 3613, 3614, 3615}));
+              testing::IsSupersetOf({7101, 7102, 7103, 7105, 7106, 7107, 3610, 3611, 3612, 3613, 3614, 3615, 3620}));
   EXPECT_THAT(last.finishTips, testing::IsSupersetOf({11, 12, 13, 21}));
   EXPECT_TRUE(last.bagList.empty());
-  EXPECT_THAT(second_->out, HasSubstr("  Scene301 [GameScene]\n"));
+  EXPECT_THAT(second_->out, HasSubstr("  Scene302 [GameScene]\n"));
   EXPECT_THAT(eventArgs(second_->out, "Finish_MiniGame"), ElementsAre("30101", "30102"));  // each puzzle once
-  EXPECT_THAT(second_->out, HasSubstr("  LoginView [Image,LoginView]\n"));
+  EXPECT_THAT(eventArgs(second_->out, "Change_Scene"), testing::Contains("302"));
   EXPECT_EQ(GameDataToXml(parseSave(*savedAfterSecond_)), GameDataToXml(last));
   // the lamp's music follows the lamp
   EXPECT_THAT(eventArgs(second_->out, "Play_BgmSound"), testing::Contains("\"BGM-LampLit\""));
+}
+
+TEST_F(SamplePlaythrough, TheThirdLaunchCrossesEveryLaterRoomInOrderToTheStorysEnd) {
+  // each exit changes into the next room of the chapter, in room order
+  std::vector<std::string> rooms = eventArgs(third_->out, "Change_Scene");
+  EXPECT_THAT(rooms, ElementsAre("303", "304", "305", "306", "310", "311", "312", "315"));
+  // every puzzle finishes once (the camera and the flower stand end through their story tasks)
+  EXPECT_THAT(eventArgs(third_->out, "Finish_MiniGame"),
+              ElementsAre("30201", "30202", "30203", "244", "245", "30401", "30402", "30403", "30404", "30501",
+                          "30502", "30503", "30504", "30505", "30506", "30601", "30602", "30603", "30604", "30605",
+                          "30606", "31001", "31101", "31102", "31103", "31104", "31201", "31203", "31501", "31502",
+                          "31503", "31504", "31505"));
+  const std::vector<std::string> saves = split(third_->out).saves;
+  ASSERT_FALSE(saves.empty());
+  const GameData last = parseSave(saves.back());
+  EXPECT_EQ(last.chapterId, 3);
+  EXPECT_EQ(last.sceneId, 315);
+  EXPECT_EQ(last.currentChapterFinish, 1);
+  // the last puzzle task of every room, whose exit it shows
+  EXPECT_THAT(last.finishTask, testing::IsSupersetOf({3612, 3615, 3625, 3637, 3648, 3659, 3669, 3701, 3719, 3724, 3028}));
+  EXPECT_THAT(last.finishTips, testing::IsSupersetOf({21, 22, 24, 25, 26, 30, 32, 35}));
+  EXPECT_TRUE(last.bagList.empty());
+  EXPECT_THAT(third_->out, HasSubstr("  LoginView [Image,LoginView]\n"));
+  EXPECT_EQ(GameDataToXml(parseSave(*savedAfterThird_)), GameDataToXml(last));
 }
 
 TEST_F(SamplePlaythrough, ScreenshotsShowTheLoginButtonTheStudyAndTheHall) {
