@@ -10,6 +10,7 @@
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/arrangement/GameMouth.h"
+#include "puzzles/arrangement/GameCattailHassock.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
@@ -41,6 +42,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
   registry.add<GameMouth>("GameMouth");
+  registry.add<GameCattailHassock>("GameCattailHassock");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");

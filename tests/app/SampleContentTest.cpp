@@ -27,6 +27,7 @@
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/arrangement/GameMouth.h"
+#include "puzzles/arrangement/GameCattailHassock.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/action/DanZhuBullet.h"
 #include "puzzles/action/GameCamera.h"
@@ -167,7 +168,8 @@ TEST_F(SampleContent, EveryTextIdHasALanguageRow) {
   // the texts the program itself shows by id: the guide steps, the loading bar, the clue-missing
   // toast and the folding screen's panels
   for (int id : {29901, 29902, 29903, 29904, 29905, 29906, 29907, 29908, 29909, 29910, 29911, 29912, 29913, 29914,
-                 29964, 29965, 29915, 29949, 20128, 20109, 20129})
+                 29964, 29965, 29915, 29949, 20128, 20109, 20129,
+                 GameCattailHassock::kResetText})
     EXPECT_TRUE(has("language", id)) << id;
 }
 
@@ -238,6 +240,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
                            GameMouth::kPressSound,
+                           GameCattailHassock::kMoveSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -263,6 +266,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
       {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+      {GameCattailHassock::spriteDir, GameCattailHassock::kFirstPicture, CattailHassockRules::kKinds},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -391,6 +395,7 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"language", GameCattailHassock::kResetText},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
@@ -428,7 +433,7 @@ bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function")
     return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);
   if (table == "Task") return (id >= 3610 && id <= 3759) || puzzleOwnId(table, id);
-  if (table == "Tip") return puzzleOwnId(table, id);
+  if (table == "Tip" || table == "language") return puzzleOwnId(table, id);
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }

@@ -64,7 +64,14 @@ void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std:
               "\",\"type\":2,\"parent\":301}";
   table("Scene", scenes + "]");
   table("MiniGame", miniGameRows);
-  table("language", R"([{"index":29949,"cn":"还缺少线索"}])");
+  // The clue-missing text joins the texts the test set.
+  const std::string* own = texts.find("language");
+  nlohmann::json language = nlohmann::json::parse(own ? *own : std::string("[]"), nullptr, false);
+  if (!language.is_array()) language = nlohmann::json::array();
+  if (std::none_of(language.begin(), language.end(),
+                   [](const nlohmann::json& row) { return row.value("index", 0) == UIManager::kClueNotFoundTextId; }))
+    language.push_back({{"index", UIManager::kClueNotFoundTextId}, {"cn", "还缺少线索"}});
+  table("language", language.dump());
   loadTables();
   root = makeInterfaceRoot();
   StartStoryServices();

@@ -25,6 +25,8 @@ class TableTexts {
 
   void set(const std::string& name, std::string text);
   void remove(const std::string& name);
+  // The text set under the name, or null.
+  const std::string* find(const std::string& name) const;
   // Adds every "<name>.json" of the folder (from the real disk) under <name>.
   void loadFolder(const std::string& folder);
 
