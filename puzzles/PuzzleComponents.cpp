@@ -11,6 +11,7 @@
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/arrangement/GameMouth.h"
 #include "puzzles/arrangement/GameCattailHassock.h"
+#include "puzzles/arrangement/GameBox4.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
@@ -43,6 +44,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<NewBaguaGameView>("NewBaguaGameView");
   registry.add<GameMouth>("GameMouth");
   registry.add<GameCattailHassock>("GameCattailHassock");
+  registry.add<GameBox4>("GameBox4");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");

@@ -28,6 +28,7 @@
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/arrangement/GameMouth.h"
 #include "puzzles/arrangement/GameCattailHassock.h"
+#include "puzzles/arrangement/GameBox4.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/action/DanZhuBullet.h"
 #include "puzzles/action/GameCamera.h"
@@ -241,6 +242,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kTurnSound,
                            GameMouth::kPressSound,
                            GameCattailHassock::kMoveSound,
+                           GameBox4::kSlideSound,
+                           GameBox4::kOpenSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
