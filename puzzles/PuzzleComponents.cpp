@@ -12,6 +12,7 @@
 #include "puzzles/arrangement/GameMouth.h"
 #include "puzzles/arrangement/GameCattailHassock.h"
 #include "puzzles/arrangement/GameBox4.h"
+#include "puzzles/arrangement/GamePutOutFire.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
@@ -45,6 +46,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameMouth>("GameMouth");
   registry.add<GameCattailHassock>("GameCattailHassock");
   registry.add<GameBox4>("GameBox4");
+  registry.add<GamePutOutFire>("GamePutOutFire");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");

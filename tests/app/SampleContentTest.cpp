@@ -29,6 +29,7 @@
 #include "puzzles/arrangement/GameMouth.h"
 #include "puzzles/arrangement/GameCattailHassock.h"
 #include "puzzles/arrangement/GameBox4.h"
+#include "puzzles/arrangement/GamePutOutFire.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/action/DanZhuBullet.h"
 #include "puzzles/action/GameCamera.h"
@@ -244,6 +245,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            GameCattailHassock::kMoveSound,
                            GameBox4::kSlideSound,
                            GameBox4::kOpenSound,
+                           GamePutOutFire::kWaterSound,
+                           GamePutOutFire::kSteamSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
