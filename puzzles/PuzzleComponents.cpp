@@ -16,6 +16,10 @@
 #include "puzzles/locks/GameColorN.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/arrangement/GameMouth.h"
+#include "puzzles/arrangement/GameCattailHassock.h"
+#include "puzzles/arrangement/GameBox4.h"
+#include "puzzles/arrangement/GamePutOutFire.h"
 #include "puzzles/arrangement/NewStarPeak.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
@@ -64,6 +68,10 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameWallItem>("GameWallItem");
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
+  registry.add<GameMouth>("GameMouth");
+  registry.add<GameCattailHassock>("GameCattailHassock");
+  registry.add<GameBox4>("GameBox4");
+  registry.add<GamePutOutFire>("GamePutOutFire");
   registry.add<Puzzle>("Puzzle");
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");

@@ -486,6 +486,106 @@ for name, make in ROOM312.items():
     PICTURES["sprites/scene/cp2/%s.png" % name] = make
 for n, c in ((32, (110, 70, 60, 255)), (290, (90, 90, 110, 255)), (303, (60, 60, 60, 255)), (315, (150, 140, 60, 255))):
     PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
+# room 308 (禅房): the mouth patterns, the cushion stacks (pictures 60355-60358: kinds 0-3, widest
+# first), the sliding boxes on their floor, the fires with their smoke and the water jug
+def pattern_tile(k):
+    """Pattern k of the stone mouth: a carved tile with a shape of its own and its number."""
+    cv = Canvas(56, 56, (120, 112, 100, 255))
+    cv.rect(2, 2, 54, 54, (160, 150, 134, 255))
+    ink = (70, 60, 50, 255)
+    if k == 0:
+        cv.circle(28, 24, 12, ink)
+    elif k == 1:
+        cv.rect(16, 12, 40, 36, ink)
+    elif k == 2:
+        for i in range(14):
+            cv.rect(28 - i, 10 + i * 2, 28 + i + 1, 12 + i * 2, ink)
+    elif k == 3:
+        cv.rect(12, 22, 44, 27, ink)
+        cv.rect(25, 10, 31, 38, ink)
+    elif k == 4:
+        cv.circle(28, 24, 12, ink)
+        cv.circle(28, 24, 7, (160, 150, 134, 255))
+    else:
+        for x in (16, 26, 36):
+            cv.rect(x, 10, x + 4, 38, ink)
+    cv.label(str(k + 1), 26, 44, 1, (40, 30, 20, 255))
+    return cv
+
+
+def cushion(kind):
+    """A cattail cushion of kind 0-3 (widest first), its picture number below its weave."""
+    cv = Canvas((60, 50, 40, 30)[kind], 13, (150, 120, 60, 255))
+    cv.rect(1, 1, cv.w - 1, 12, (196, 164, 92, 255))
+    for x in range(3, cv.w - 3, 6):
+        cv.rect(x, 2, x + 1, 11, (160, 128, 64, 255))
+    number = str(60355 + kind)
+    cv.label(number, (cv.w - text_width(number, 1)) // 2, 4, 1, (90, 60, 20, 255))
+    return cv
+
+
+def wooden_box(k):
+    cv = Canvas(40, 40, (120, 80, 40, 255))
+    cv.rect(2, 2, 38, 38, (170, 120, 66, 255))
+    cv.rect(2, 18, 38, 22, (120, 80, 40, 255))
+    cv.rect(18, 2, 22, 38, (120, 80, 40, 255))
+    cv.label(str(k + 1), 15, 9, 2, (250, 240, 220, 255))
+    return cv
+
+
+def outline(w, h, colour, width):
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for edge in ((0, 0, w, width), (0, h - width, w, h), (0, 0, width, h), (w - width, 0, w, h)):
+        cv.rect(*edge, colour)
+    return cv
+
+
+def flame():
+    cv = Canvas(24, 32, (0, 0, 0, 0))
+    cv.circle(12, 21, 9, (230, 90, 30, 255))
+    for i in range(12):
+        cv.rect(12 - (i * 3) // 4, 2 + i, 12 + (i * 3) // 4 + 1, 3 + i, (230, 90, 30, 255))
+    cv.circle(12, 23, 5, (255, 210, 80, 255))
+    return cv
+
+
+def smoke():
+    cv = Canvas(28, 32, (0, 0, 0, 0))
+    for cx, cy, r in ((14, 24, 6), (10, 16, 5), (17, 9, 5)):
+        cv.circle(cx, cy, r, (190, 190, 195, 170))
+    return cv
+
+
+def water_jug():
+    cv = Canvas(28, 24, (0, 0, 0, 0))
+    cv.rect(4, 6, 20, 22, (90, 120, 160, 255))
+    cv.rect(20, 8, 27, 11, (90, 120, 160, 255))
+    cv.rect(6, 8, 18, 12, (150, 190, 230, 255))
+    return cv
+
+
+ROOM308 = {
+    "chanfang": lambda: background((96, 80, 62, 255), (50, 40, 30, 255), "CHANFANG", floor((70, 56, 40, 255), 118)),
+    "mouth_face": lambda: background((110, 104, 96, 255), (80, 76, 70, 255), "MOUTH"),
+    "mouth_open": lambda: disc(48, (30, 20, 20, 255), rim=(90, 60, 50, 255), text="OPEN"),
+    "mouth_mark": lambda: outline(56, 56, (255, 220, 90, 255), 3),
+    "cushion_light": lambda: outline(60, 13, (255, 240, 120, 255), 1),
+    "box_bg": lambda: background((90, 70, 50, 255), (60, 46, 32, 255), "STORE"),
+    "box_cell": lambda: outline(36, 36, (140, 120, 90, 255), 2),
+    "box_light": lambda: outline(40, 40, (255, 230, 80, 255), 3),
+    "fire_bowl": lambda: disc(40, (80, 70, 60, 255), rim=(50, 40, 30, 255)),
+    "flame": flame,
+    "smoke": smoke,
+    "water": water_jug,
+}
+for k in range(6):
+    ROOM308["mouth_pattern%d" % k] = (lambda k=k: pattern_tile(k))
+    ROOM308["box%d" % k] = (lambda k=k: wooden_box(k))
+for name, make in ROOM308.items():
+    PICTURES["sprites/scene/cp2/%s.png" % name] = make
+for kind in range(4):
+    PICTURES["sprites/chapter1/screens/603/%d.png" % (60355 + kind)] = (lambda kind=kind: cushion(kind))
+PICTURES["sprites/ui/tips_pic/cp2/28.png"] = lambda: hint_picture((120, 96, 70, 255), "28")
 
 # ---- room 305, the storeroom: its backdrop and hint; the swappable lock's digits 1-9 (41311-41319), the
 # vault door's two glyph sets (outer wheels 32711-32719, middle wheels 32721-32729), the mailbox reels'
@@ -792,6 +892,14 @@ SOUNDS.update({
     "sound/cp2/Applause.mp3": lambda: noise_burst(1.5, 0.25),
     "sound/cp2/Minigame-chopstick.mp3": lambda: tone([G5 * 2], 0.08, 0.35),
     "sound/cp2/Minigame-Marbles.mp3": lambda: tone([E5 * 2, C5 * 2], 0.1, 0.3),
+})
+# room 308's puzzles: the mouth patterns, the cushions, the boxes, the fires
+SOUNDS.update({
+    "sound/cp2/Minigame-change_putuan.mp3": lambda: noise_burst(0.25, 0.15),
+    "sound/cp2/Minigame-wood_move.mp3": lambda: noise_burst(0.45, 0.25),
+    "sound/cp2/Open_woodenbox.mp3": lambda: tone([G4, C5, E5], 0.6, 0.25),
+    "sound/cp2/Minigame-Watering.mp3": lambda: noise_burst(0.8, 0.1),
+    "sound/cp2/Minigame-Steam2.mp3": lambda: noise_burst(1.2, 0.06),
 })
 # room 305's puzzles: the swappable lock's glow, the mailbox, the birdcage padlock, the box lid, the flowerpot
 SOUNDS.update({

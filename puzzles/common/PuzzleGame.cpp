@@ -5,6 +5,7 @@
 #include "core/EventCenter.h"
 #include "core/ContentError.h"
 #include "core/Extension.h"
+#include "core/SaveManager.h"
 #include "core/tables/JsonManager.h"
 #include "engine/platform/log.h"
 #include "story/AvgManager.h"
@@ -22,6 +23,20 @@ bool PuzzleGame::ClueGateOpen() const {
     return false;
   }
   return NeedTasksFinished(*miniGameData);
+}
+
+bool PuzzleGame::FinishTasksDone() const {
+  if (!miniGameData) return false;
+  IntList tasks;
+  try {
+    tasks = Extension::ParseString2ListInt(miniGameData->finishTask);
+  } catch (const FormatError&) {
+    return false;  // logged by Init: the puzzle opens unsolved
+  }
+  if (!tasks)
+    engine::log::warning("MiniGame " + std::to_string(miniGameData->index) + " has no finishTask: the puzzle counts as done",
+                         gameObject()->path());
+  return SaveManager::currentData.IsTasksAllFinished(tasks);
 }
 
 bool PuzzleGame::PassClueGate(OnClueMissing followUp) {

@@ -90,6 +90,11 @@ class PuzzleGame : public MiniGameBase {
   // false at once, with no toast and no follow-up: a second check starts nothing.
   bool PassClueGate(OnClueMissing followUp);
 
+  // Whether every task of the loaded row's finishTask is finished (pending ones count): a puzzle that
+  // opens done. An empty cell counts as done and is logged; a malformed cell (logged at Init) or no
+  // row counts as not done, so the puzzle opens unsolved.
+  bool FinishTasksDone() const;
+
   // ---- finishing latch
   bool finishLatched() const { return latched_; }
   // Sets the latch for an ending that passed the gate some other way; false when already set, when

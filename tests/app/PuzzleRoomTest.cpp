@@ -128,6 +128,12 @@ const Room kRooms[] = {
     // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription
     // read): each puzzle skipped
     {"room302_skips", 302, {3620, 3621, 3623, 3076, 3624}, {}, nullptr, "Active_Skip_"},
+    // 禅房, entered before, no clue read: each puzzle's near misses and its clue missing, then each
+    // solved with its clue found, up to the exit and the story's end
+    {"room308", 308, {3680}},
+    // 禅房 with every clue read: each puzzle skipped after its resets, the mouth's and the fires' with
+    // a test pending
+    {"room308_skips", 308, {3680, 3681, 3683, 3685, 3687}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

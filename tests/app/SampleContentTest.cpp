@@ -27,6 +27,10 @@
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/arrangement/GameMouth.h"
+#include "puzzles/arrangement/GameCattailHassock.h"
+#include "puzzles/arrangement/GameBox4.h"
+#include "puzzles/arrangement/GamePutOutFire.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/action/DanZhuBullet.h"
 #include "puzzles/action/GameCamera.h"
@@ -189,7 +193,8 @@ TEST_F(SampleContent, EveryTextIdHasALanguageRow) {
   // the texts the program itself shows by id: the guide steps, the loading bar, the clue-missing
   // toast and the folding screen's panels
   for (int id : {29901, 29902, 29903, 29904, 29905, 29906, 29907, 29908, 29909, 29910, 29911, 29912, 29913, 29914,
-                 29964, 29965, 29915, 29949, 20128, 20109, 20129})
+                 29964, 29965, 29915, 29949, 20128, 20109, 20129,
+                 GameCattailHassock::kResetText})
     EXPECT_TRUE(has("language", id)) << id;
 }
 
@@ -259,6 +264,12 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kExchangeSound,
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
+                           GameMouth::kPressSound,
+                           GameCattailHassock::kMoveSound,
+                           GameBox4::kSlideSound,
+                           GameBox4::kOpenSound,
+                           GamePutOutFire::kWaterSound,
+                           GamePutOutFire::kSteamSound,
                            Season::kMoveSound,
                            Season::kChangeSound,
                            Game_DrumPanel::kBellSound,
@@ -320,6 +331,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
       {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+      {GameCattailHassock::spriteDir, GameCattailHassock::kFirstPicture, CattailHassockRules::kKinds},
       {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
       {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
       {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
@@ -458,6 +470,7 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"language", GameCattailHassock::kResetText},
     {"SI-Function", Flowerpot::kStoryFunction},
     {"SI-Function", GameColorN::kStoryFunction},
     {"SI-Function", GameLock56::kStoryFunction},
@@ -525,7 +538,7 @@ bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function")
     return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);
   if (table == "Task") return (id >= 3610 && id <= 3759) || puzzleOwnId(table, id);
-  if (table == "Tip") return puzzleOwnId(table, id);
+  if (table == "Tip" || table == "language") return puzzleOwnId(table, id);
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }

@@ -174,6 +174,34 @@ TEST_F(CommonPuzzle, TheClueGateReadsTheLoadedRowAndKeepsAMalformedCellShut) {
   }
 }
 
+TEST_F(CommonPuzzle, TheRowsFinishTaskTellsWhetherThePuzzleOpensDone) {
+  struct Case {
+    const char* finishTask;
+    std::vector<int> finished;
+    bool done;
+    bool warned;  // an empty cell counts as done, with a warning
+  };
+  const Case cases[] = {
+      {"3612", {}, false, false},
+      {"3612", {3612}, true, false},          // pending until the next save counts
+      {"3612,3613", {3612}, false, false},    // one of two
+      {"", {}, true, true},
+      {"36x2", {3612}, false, false},         // does not parse: opens unsolved
+  };
+  EndingDial* dial = openDial();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finishTask);
+    SaveManager::currentData = GameData();
+    for (int task : c.finished) SaveManager::currentData.FinishTask(task);
+    dial->miniGameData->finishTask = c.finishTask;
+    recorder.clear();
+    EXPECT_EQ(dial->FinishTasksDone(), c.done);
+    EXPECT_EQ(recorder.logged("MiniGame 30101 has no finishTask: the puzzle counts as done"), c.warned);
+  }
+  dial->miniGameData.reset();
+  EXPECT_FALSE(dial->FinishTasksDone()) << "no row yet";
+}
+
 TEST_F(CommonPuzzle, TheBaseGateOfTheSkipButtonAnswersFalseForAMalformedCell) {
   openRoom({{kDial, "Dial"}}, R"([{"index":30101,"skip":1,"needTask":"36x1","finishTask":"3612"}])");
   EndingDial* dial = placeDial("Dial");

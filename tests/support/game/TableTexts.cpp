@@ -33,6 +33,11 @@ const std::string* TableTexts::get(const std::string& name) const {
 
 void TableTexts::remove(const std::string& name) { texts_.erase(name); }
 
+const std::string* TableTexts::find(const std::string& name) const {
+  auto it = texts_.find(name);
+  return it == texts_.end() ? nullptr : &it->second;
+}
+
 void TableTexts::loadFolder(const std::string& folder) {
   namespace fs = std::filesystem;
   if (!fs::is_directory(folder)) throw std::runtime_error("no fixture folder " + folder);

@@ -27,6 +27,8 @@ class TableTexts {
   // The text set for `name`, or null.
   const std::string* get(const std::string& name) const;
   void remove(const std::string& name);
+  // The text set under the name, or null.
+  const std::string* find(const std::string& name) const;
   // Adds every "<name>.json" of the folder (from the real disk) under <name>.
   void loadFolder(const std::string& folder);
 
