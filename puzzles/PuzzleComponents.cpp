@@ -26,6 +26,7 @@
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "puzzles/locks/ArmillarySphere.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -59,4 +60,6 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");
+  // the offerings room (307): puzzles/locks/, then puzzles/arrangement/
+  registry.add<ArmillarySphere>("ArmillarySphere");
 }

@@ -487,6 +487,30 @@ for name, make in ROOM312.items():
 for n, c in ((32, (110, 70, 60, 255)), (290, (90, 90, 110, 255)), (303, (60, 60, 60, 255)), (315, (150, 140, 60, 255))):
     PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 
+# room 307 (灵堂): the offerings room's puzzles
+# the armillary dial's trigram ring: trigram n (先天 order, 1 乾 … 8 坤), its lines bottom to top
+TRIGRAM_LINES = {1: (1, 1, 1), 2: (1, 1, 0), 3: (1, 0, 1), 4: (1, 0, 0), 5: (0, 1, 1), 6: (0, 1, 0), 7: (0, 0, 1),
+                 8: (0, 0, 0)}
+
+
+def trigram(n):
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 31.5, 31, (120, 90, 50, 255))
+    cv.circle(31.5, 31.5, 28, (200, 170, 110, 255))
+    for row, solid in enumerate(TRIGRAM_LINES[n]):
+        y = 40 - row * 11
+        if solid:
+            cv.rect(14, y, 50, y + 6, (40, 30, 20, 255))
+        else:
+            cv.rect(14, y, 28, y + 6, (40, 30, 20, 255))
+            cv.rect(36, y, 50, y + 6, (40, 30, 20, 255))
+    cv.label(str(n), 30, 52, 1, (90, 60, 30, 255))
+    return cv
+
+
+for n in range(1, 9):
+    PICTURES["sprites/scene/cp2/hty_gua_%d.png" % n] = (lambda n=n: trigram(n))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -668,6 +692,11 @@ for clip, make in (
         ("Match", lambda: noise_burst(0.3, 0.3)), ("Fall2", lambda: tone([E4, C4, G4 / 2], 0.6))):
     SOUNDS["sound/cp2/%s.mp3" % clip] = make
 
+
+# room 307's puzzles: the armillary dial, the coin lock, the film panel, the knock lock, the coffin
+SOUNDS.update({
+    "sound/cp2/Minigame-Huntianyi.mp3": lambda: tone([A4, E5], 0.25, 0.25),
+})
 
 
 def mp3(samples):

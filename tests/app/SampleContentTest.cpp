@@ -36,6 +36,7 @@
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "puzzles/locks/ArmillarySphere.h"
 #include "tests/app/GameProcess.h"
 
 namespace {
@@ -236,6 +237,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kExchangeSound,
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
+                           ArmillarySphere::kStepSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
