@@ -27,6 +27,7 @@
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/locks/ArmillarySphere.h"
+#include "puzzles/locks/Cabinet_Right1_2.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -62,4 +63,5 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<FoKanSnake>("FoKanSnake");
   // the offerings room (307): puzzles/locks/, then puzzles/arrangement/
   registry.add<ArmillarySphere>("ArmillarySphere");
+  registry.add<Cabinet_Right1_2>("Cabinet_Right1_2");
 }

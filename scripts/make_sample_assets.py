@@ -511,6 +511,29 @@ def trigram(n):
 for n in range(1, 9):
     PICTURES["sprites/scene/cp2/hty_gua_%d.png" % n] = (lambda n=n: trigram(n))
 
+
+def copper_coin():
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 31.5, 31, (150, 95, 40, 255))
+    cv.circle(31.5, 31.5, 27, (200, 140, 60, 255))
+    cv.rect(24, 24, 40, 40, (150, 95, 40, 255))
+    cv.rect(27, 27, 37, 37, (0, 0, 0, 0))
+    return cv
+
+
+def coin_face(index):
+    """A character on a coin (the coin lock's pictures 22211-22222): its index large, its number small."""
+    cv = Canvas(48, 48, (0, 0, 0, 0))
+    cv.rect(4, 4, 44, 44, (250, 230, 170, 255))
+    cv.label(str(index), (48 - text_width(str(index), 5)) // 2, 8, 5, (110, 40, 20, 255))
+    cv.label(str(22211 + index), (48 - text_width(str(22211 + index), 1)) // 2, 38, 1, (110, 80, 40, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/coin.png"] = copper_coin
+for i in range(12):
+    PICTURES["sprites/chapter1/screens/222/%d.png" % (22211 + i)] = (lambda i=i: coin_face(i))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -696,6 +719,8 @@ for clip, make in (
 # room 307's puzzles: the armillary dial, the coin lock, the film panel, the knock lock, the coffin
 SOUNDS.update({
     "sound/cp2/Minigame-Huntianyi.mp3": lambda: tone([A4, E5], 0.25, 0.25),
+    "sound/cp2/Lock_on.mp3": lambda: tone([D5, A4], 0.15, 0.3),
+    "sound/cp2/Revovle_coin2.mp3": lambda: tone([E5, G5, E5], 0.3, 0.2),
 })
 
 

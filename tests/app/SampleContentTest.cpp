@@ -37,6 +37,7 @@
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/locks/ArmillarySphere.h"
+#include "puzzles/locks/Cabinet_Right1_2.h"
 #include "tests/app/GameProcess.h"
 
 namespace {
@@ -238,6 +239,10 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
                            ArmillarySphere::kStepSound,
+                           Cabinet_Right1_2::kLockSound,
+                           Cabinet_Right1_2::kTurnSound,
+                           Cabinet_Right1_2::kFireSound,
+                           Cabinet_Right1_2::kDoorSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -263,6 +268,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
       {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+      {Cabinet_Right1_2::spriteDir, Cabinet_Right1_2::kFirstPicture, Cabinet_Right1_2::kPictures},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;

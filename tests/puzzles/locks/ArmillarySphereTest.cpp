@@ -213,41 +213,16 @@ void eraseChild(nlohmann::json& node, const std::string& name) {
 }
 
 TEST_F(ArmillaryDial, ABrokenTemplateIsNamedAndTheDialIgnoresEveryPress) {
-  struct Case {
-    const char* name;
-    void (*breakIt)(nlohmann::json&);
-    const char* logged;
-  };
-  const Case cases[] = {
-      {"DialSevenTrigrams", [](nlohmann::json& d) { childNamed(d, "gua")["children"].erase(7); },
-       "DialSevenTrigrams template, \"gua\": eight pictures are needed, not 7; the puzzle ignores input"},
-      {"DialNoNumberEight", [](nlohmann::json& d) { childNamed(d, "number")["children"].erase(8); },
-       "DialNoNumberEight template, \"number\": the zero mark and the numbers 1 to 8 are needed, not 8 pictures"},
-      {"DialNoButtonC", [](nlohmann::json& d) { eraseChild(d, "C"); }, "DialNoButtonC template, \"C\": no such object"},
-      {"DialNoGroup", [](nlohmann::json& d) { childNamed(d, "zi")["children"][2]["components"].erase(1); },
-       "DialNoGroup template, zi[2] (DialNoGroup/zi/zi_2): no CanvasGroup component"},
-  };
-  std::vector<test::PuzzleScene> scenes;
-  std::string rows = "[";
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    nlohmann::json doc = sampleTemplate("ArmillarySphere", cases[i].name);
-    cases[i].breakIt(doc);
-    addTemplate(cases[i].name, doc.dump());
-    const int id = kDial + 90 + static_cast<int>(i);
-    scenes.push_back({id, cases[i].name});
-    rows += (i ? "," : "") + std::string(R"({"index":)") + std::to_string(id) + R"(,"needTask":"","finishTask":"1033"})";
-  }
-  installTemplates();
-  openRoom(scenes, rows + "]");
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    ArmillarySphere* dial = enter<ArmillarySphere>(scenes[i].sceneId);
-    ASSERT_NE(dial, nullptr);
-    EXPECT_TRUE(recorder.logged(cases[i].logged));
-    EXPECT_TRUE(dial->inert());
-    if (engine::GameObject* b = part(dial, "B")) expectIgnoresInput(*b, 0.5);
-    leave();
-  }
+  expectBrokenCopiesInert(
+      "ArmillarySphere",
+      {{"DialSevenTrigrams", [](nlohmann::json& d) { childNamed(d, "gua")["children"].erase(7); },
+        "DialSevenTrigrams template, \"gua\": eight pictures are needed, not 7; the puzzle ignores input"},
+       {"DialNoNumberEight", [](nlohmann::json& d) { childNamed(d, "number")["children"].erase(8); },
+        "DialNoNumberEight template, \"number\": the zero mark and the numbers 1 to 8 are needed, not 8 pictures"},
+       {"DialNoButtonC", [](nlohmann::json& d) { eraseChild(d, "C"); }, "DialNoButtonC template, \"C\": no such object"},
+       {"DialNoGroup", [](nlohmann::json& d) { childNamed(d, "zi")["children"][2]["components"].erase(1); },
+        "DialNoGroup template, zi[2] (DialNoGroup/zi/zi_2): no CanvasGroup component"}},
+      kDial + 90, R"("needTask":"","finishTask":"1033")", "B", 0.5);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
+#include "puzzles/common/PuzzleGame.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -153,6 +154,38 @@ void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double 
   EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
   EXPECT_TRUE(recorder.analytics().empty());
+}
+
+void PuzzleTestEnv::expectBrokenCopiesInert(const std::string& sample, const std::vector<TemplateFault>& faults,
+                                            int firstId, const std::string& rowFields, const std::string& tapped,
+                                            double seconds) {
+  std::vector<PuzzleScene> scenes;
+  std::string rows = "[";
+  for (size_t i = 0; i < faults.size(); ++i) {
+    nlohmann::json doc = sampleTemplate(sample, faults[i].name);
+    ASSERT_FALSE(doc.is_null()) << "the sample has no template " << sample;
+    faults[i].breakIt(doc);
+    addTemplate(faults[i].name, doc.dump());
+    const int id = firstId + static_cast<int>(i);
+    scenes.push_back({id, faults[i].name});
+    rows += (i ? ",{" : "{") + std::string("\"index\":") + std::to_string(id) + "," + rowFields + "}";
+  }
+  installTemplates();
+  openRoom(scenes, rows + "]");
+  for (size_t i = 0; i < faults.size(); ++i) {
+    SCOPED_TRACE(faults[i].name);
+    enterPuzzle(scenes[i].sceneId);
+    engine::GameObject* panel = puzzlePanel(scenes[i].sceneId);
+    ASSERT_NE(panel, nullptr);
+    const PuzzleGame* puzzle = panel->getComponent<PuzzleGame>();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_TRUE(recorder.logged(faults[i].logged)) << faults[i].logged;
+    EXPECT_TRUE(puzzle->inert());
+    const engine::GameObject* target = panel->find(tapped);
+    ASSERT_NE(target, nullptr) << tapped;
+    expectIgnoresInput(*target, seconds);
+    leave();
+  }
 }
 
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {

@@ -20,6 +20,7 @@
 // puzzle is a child scene of it (type 2) whose path is its template. Tables the test set with
 // table() before openRoom stay, except "Scene" and "MiniGame"; the clue-missing text 29949 is added
 // to "language". Tasks are finished with SaveManager::currentData.FinishTask.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ namespace test {
 struct PuzzleScene {
   int sceneId = 0;
   std::string templateName;
+};
+
+// One fault of a broken template: the copy's name, what is changed in the copy of the sample's
+// document and the fragment the log must hold.
+struct TemplateFault {
+  std::string name;
+  std::function<void(nlohmann::json&)> breakIt;
+  std::string logged;
 };
 
 class PuzzleTestEnv : public UiTestEnv {
@@ -82,6 +91,12 @@ class PuzzleTestEnv : public UiTestEnv {
   // An inert puzzle: a tap on `tapped`, a skip and `seconds` of play give no sound, no finish and no
   // analytics.
   void expectIgnoresInput(const engine::GameObject& tapped, double seconds);
+  // Opens the room with one broken copy of the sample's template `sample` per fault, each a puzzle
+  // of its own (scenes firstId, firstId + 1, ...; MiniGame rows of `rowFields`, e.g.
+  // R"("skip":1,"needTask":"")"), and enters each in turn: the log names its fault, the puzzle is
+  // inert and ignores a tap on `tapped` (a path below its root) and `seconds` of play.
+  void expectBrokenCopiesInert(const std::string& sample, const std::vector<TemplateFault>& faults, int firstId,
+                               const std::string& rowFields, const std::string& tapped, double seconds);
 
   UIContent* root = nullptr;
   engine::GameObject* room = nullptr;
