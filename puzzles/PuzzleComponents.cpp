@@ -28,6 +28,7 @@
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/locks/ArmillarySphere.h"
 #include "puzzles/locks/Cabinet_Right1_2.h"
+#include "puzzles/locks/Cabinet_Left1_2.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -64,4 +65,5 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // the offerings room (307): puzzles/locks/, then puzzles/arrangement/
   registry.add<ArmillarySphere>("ArmillarySphere");
   registry.add<Cabinet_Right1_2>("Cabinet_Right1_2");
+  registry.add<Cabinet_Left1_2>("Cabinet_Left1_2");
 }

@@ -531,6 +531,18 @@ def coin_face(index):
 
 
 PICTURES["sprites/scene/cp2/coin.png"] = copper_coin
+
+
+def lock_plate():
+    cv = Canvas(48, 48, (0, 0, 0, 0))
+    cv.rect(4, 4, 44, 44, (90, 80, 70, 255))
+    cv.rect(7, 7, 41, 41, (150, 135, 110, 255))
+    cv.circle(23.5, 20, 5, (50, 40, 30, 255))
+    cv.rect(22, 22, 26, 34, (50, 40, 30, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/lock_plate.png"] = lock_plate
 for i in range(12):
     PICTURES["sprites/chapter1/screens/222/%d.png" % (22211 + i)] = (lambda i=i: coin_face(i))
 
@@ -721,6 +733,7 @@ SOUNDS.update({
     "sound/cp2/Minigame-Huntianyi.mp3": lambda: tone([A4, E5], 0.25, 0.25),
     "sound/cp2/Lock_on.mp3": lambda: tone([D5, A4], 0.15, 0.3),
     "sound/cp2/Revovle_coin2.mp3": lambda: tone([E5, G5, E5], 0.3, 0.2),
+    "sound/cp2/Minigame-Suopian.mp3": lambda: noise_burst(0.2, 0.3),
 })
 
 

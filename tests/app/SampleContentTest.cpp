@@ -38,6 +38,7 @@
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/locks/ArmillarySphere.h"
 #include "puzzles/locks/Cabinet_Right1_2.h"
+#include "puzzles/locks/Cabinet_Left1_2.h"
 #include "tests/app/GameProcess.h"
 
 namespace {
@@ -243,6 +244,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Cabinet_Right1_2::kTurnSound,
                            Cabinet_Right1_2::kFireSound,
                            Cabinet_Right1_2::kDoorSound,
+                           Cabinet_Left1_2::kKnockSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");

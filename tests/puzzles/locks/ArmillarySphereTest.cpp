@@ -200,27 +200,16 @@ TEST_F(ArmillaryDial, ResetSkipAndReopeningClearTheFlagsAndMoveNoRing) {
   EXPECT_EQ(recorder.count(CustomType::InActive_Near_Scene), 1u) << "only the leave of the test";
 }
 
-nlohmann::json& childNamed(nlohmann::json& node, const std::string& name) {
-  for (nlohmann::json& c : node["children"])
-    if (c["name"] == name) return c;
-  throw std::runtime_error("no child " + name);
-}
-
-void eraseChild(nlohmann::json& node, const std::string& name) {
-  nlohmann::json& children = node["children"];
-  for (size_t i = 0; i < children.size(); ++i)
-    if (children[i]["name"] == name) return children.erase(i);
-}
-
 TEST_F(ArmillaryDial, ABrokenTemplateIsNamedAndTheDialIgnoresEveryPress) {
   expectBrokenCopiesInert(
       "ArmillarySphere",
-      {{"DialSevenTrigrams", [](nlohmann::json& d) { childNamed(d, "gua")["children"].erase(7); },
+      {{"DialSevenTrigrams", [](nlohmann::json& d) { templateNode(d, "gua")["children"].erase(7); },
         "DialSevenTrigrams template, \"gua\": eight pictures are needed, not 7; the puzzle ignores input"},
-       {"DialNoNumberEight", [](nlohmann::json& d) { childNamed(d, "number")["children"].erase(8); },
+       {"DialNoNumberEight", [](nlohmann::json& d) { templateNode(d, "number")["children"].erase(8); },
         "DialNoNumberEight template, \"number\": the zero mark and the numbers 1 to 8 are needed, not 8 pictures"},
-       {"DialNoButtonC", [](nlohmann::json& d) { eraseChild(d, "C"); }, "DialNoButtonC template, \"C\": no such object"},
-       {"DialNoGroup", [](nlohmann::json& d) { childNamed(d, "zi")["children"][2]["components"].erase(1); },
+       {"DialNoButtonC", [](nlohmann::json& d) { templateNode(d, "C")["name"] = "E"; },
+        "DialNoButtonC template, \"C\": no such object"},
+       {"DialNoGroup", [](nlohmann::json& d) { templateNode(d, "zi/zi_2")["components"].erase(1); },
         "DialNoGroup template, zi[2] (DialNoGroup/zi/zi_2): no CanvasGroup component"}},
       kDial + 90, R"("needTask":"","finishTask":"1033")", "B", 0.5);
 }

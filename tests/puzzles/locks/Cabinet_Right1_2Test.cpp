@@ -218,25 +218,15 @@ TEST_F(CoinLock, ResetPutsEveryCoinOnItsFirstFaceAndAStartButtonReportsOnce) {
   EXPECT_EQ(recorder.analytics(), (Lines{"ndo_startminigame Cabinet_Right1_2"}));
 }
 
-// Renames the child `name` of the template's root (so the lock finds no such object).
-void renameChild(nlohmann::json& doc, const std::string& name) {
-  for (nlohmann::json& c : doc["children"])
-    if (c["name"] == name) c["name"] = name + "_gone";
-}
-
 TEST_F(CoinLock, ABrokenTemplateIsNamedAndTheLockIgnoresEveryTap) {
   loadSamplePictures(Cabinet_Right1_2::spriteDir);
   expectBrokenCopiesInert(
       "Cabinet_Right1_2",
-      {{"CoinsWithoutCoin3", [](nlohmann::json& d) { renameChild(d, "money_3"); },
+      {{"CoinsWithoutCoin3", [](nlohmann::json& d) { templateNode(d, "money_3")["name"] = "money_x"; },
         "CoinsWithoutCoin3 template, \"money_3\": no such object; the puzzle ignores input"},
-       {"CoinsWithoutPaper", [](nlohmann::json& d) { renameChild(d, "paper"); },
+       {"CoinsWithoutPaper", [](nlohmann::json& d) { templateNode(d, "paper")["name"] = "strip"; },
         "CoinsWithoutPaper template, \"paper\": no such object"},
-       {"CoinsWithoutMaterial",
-        [](nlohmann::json& d) {
-          for (nlohmann::json& c : d["children"])
-            if (c["name"] == "paper") c["components"][0]["fields"].erase("material");
-        },
+       {"CoinsWithoutMaterial", [](nlohmann::json& d) { templateNode(d, "paper")["components"][0]["fields"].erase("material"); },
         "CoinsWithoutMaterial template, \"paper\": no material to burn (\"_dissolve\")"}},
       kLock + 90, R"("skip":1,"needTask":"","finishTask":"3672")", "money_1", 2);
 }

@@ -156,6 +156,27 @@ void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double 
   EXPECT_TRUE(recorder.analytics().empty());
 }
 
+nlohmann::json& PuzzleTestEnv::templateNode(nlohmann::json& doc, const std::string& path) {
+  nlohmann::json* at = &doc;
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t to = std::min(path.find('/', from), path.size());
+    const std::string name = path.substr(from, to - from);
+    nlohmann::json* found = nullptr;
+    for (nlohmann::json& child : (*at)["children"])
+      if (child.value("name", "") == name) found = &child;
+    if (!found) {
+      ADD_FAILURE() << "the template has no " << path;
+      static nlohmann::json none;
+      none = nlohmann::json::object();
+      return none;
+    }
+    at = found;
+    from = to + 1;
+  }
+  return *at;
+}
+
 void PuzzleTestEnv::expectBrokenCopiesInert(const std::string& sample, const std::vector<TemplateFault>& faults,
                                             int firstId, const std::string& rowFields, const std::string& tapped,
                                             double seconds) {

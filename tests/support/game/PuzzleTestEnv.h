@@ -91,6 +91,9 @@ class PuzzleTestEnv : public UiTestEnv {
   // An inert puzzle: a tap on `tapped`, a skip and `seconds` of play give no sound, no finish and no
   // analytics.
   void expectIgnoresInput(const engine::GameObject& tapped, double seconds);
+  // The node of a template document at a path of child names below its root ("number/num_8"); the
+  // test fails when there is none.
+  static nlohmann::json& templateNode(nlohmann::json& doc, const std::string& path);
   // Opens the room with one broken copy of the sample's template `sample` per fault, each a puzzle
   // of its own (scenes firstId, firstId + 1, ...; MiniGame rows of `rowFields`, e.g.
   // R"("skip":1,"needTask":"")"), and enters each in turn: the log names its fault, the puzzle is
