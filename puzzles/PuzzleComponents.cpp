@@ -29,6 +29,7 @@
 #include "puzzles/locks/ArmillarySphere.h"
 #include "puzzles/locks/Cabinet_Right1_2.h"
 #include "puzzles/locks/Cabinet_Left1_2.h"
+#include "puzzles/locks/GameFilm.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -66,4 +67,5 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<ArmillarySphere>("ArmillarySphere");
   registry.add<Cabinet_Right1_2>("Cabinet_Right1_2");
   registry.add<Cabinet_Left1_2>("Cabinet_Left1_2");
+  registry.add<GameFilm>("GameFilm");
 }

@@ -734,6 +734,7 @@ SOUNDS.update({
     "sound/cp2/Lock_on.mp3": lambda: tone([D5, A4], 0.15, 0.3),
     "sound/cp2/Revovle_coin2.mp3": lambda: tone([E5, G5, E5], 0.3, 0.2),
     "sound/cp2/Minigame-Suopian.mp3": lambda: noise_burst(0.2, 0.3),
+    "sound/cp2/Minigame-filmout.mp3": lambda: tone([G4, C5, E5], 0.6, 0.2),
 })
 
 

@@ -39,6 +39,7 @@
 #include "puzzles/locks/ArmillarySphere.h"
 #include "puzzles/locks/Cabinet_Right1_2.h"
 #include "puzzles/locks/Cabinet_Left1_2.h"
+#include "puzzles/locks/GameFilm.h"
 #include "tests/app/GameProcess.h"
 
 namespace {
@@ -245,6 +246,9 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Cabinet_Right1_2::kFireSound,
                            Cabinet_Right1_2::kDoorSound,
                            Cabinet_Left1_2::kKnockSound,
+                           GameFilm::kDigitSound,
+                           GameFilm::kRevealSound,
+                           GameFilm::kFilmSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
