@@ -30,6 +30,7 @@
 #include "puzzles/locks/Cabinet_Right1_2.h"
 #include "puzzles/locks/Cabinet_Left1_2.h"
 #include "puzzles/locks/GameFilm.h"
+#include "puzzles/arrangement/Coffin_Game1_6.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -68,4 +69,5 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Cabinet_Right1_2>("Cabinet_Right1_2");
   registry.add<Cabinet_Left1_2>("Cabinet_Left1_2");
   registry.add<GameFilm>("GameFilm");
+  registry.add<Coffin_Game1_6>("Coffin_Game1_6");
 }

@@ -543,6 +543,12 @@ def lock_plate():
 
 
 PICTURES["sprites/scene/cp2/lock_plate.png"] = lock_plate
+# the coffin's offerings (bag items): their icons
+for number, (shape, colour) in {2033: ("photo", (200, 190, 150, 255)), 2037: ("matches", (200, 160, 60, 255)),
+                                2038: ("photo", (150, 60, 50, 255)), 2039: ("key", (120, 120, 130, 255)),
+                                2041: ("matches", (90, 130, 80, 255)), 2042: ("key", (190, 150, 60, 255)),
+                                2053: ("photo", (80, 90, 140, 255)), 2054: ("matches", (160, 80, 120, 255))}.items():
+    PICTURES["sprites/propicon/%d.png" % number] = (lambda s=shape, c=colour, n=number: icon(s, c, str(n)))
 for i in range(12):
     PICTURES["sprites/chapter1/screens/222/%d.png" % (22211 + i)] = (lambda i=i: coin_face(i))
 
@@ -735,6 +741,7 @@ SOUNDS.update({
     "sound/cp2/Revovle_coin2.mp3": lambda: tone([E5, G5, E5], 0.3, 0.2),
     "sound/cp2/Minigame-Suopian.mp3": lambda: noise_burst(0.2, 0.3),
     "sound/cp2/Minigame-filmout.mp3": lambda: tone([G4, C5, E5], 0.6, 0.2),
+    "sound/cp2/Use_things.mp3": lambda: tone([C5, G4], 0.2, 0.25),
 })
 
 

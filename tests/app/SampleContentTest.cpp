@@ -40,6 +40,7 @@
 #include "puzzles/locks/Cabinet_Right1_2.h"
 #include "puzzles/locks/Cabinet_Left1_2.h"
 #include "puzzles/locks/GameFilm.h"
+#include "puzzles/arrangement/Coffin_Game1_6.h"
 #include "tests/app/GameProcess.h"
 
 namespace {
@@ -249,6 +250,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            GameFilm::kDigitSound,
                            GameFilm::kRevealSound,
                            GameFilm::kFilmSound,
+                           Coffin_Game1_6::kPutSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
