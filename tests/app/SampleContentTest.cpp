@@ -23,6 +23,7 @@
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
@@ -33,7 +34,20 @@
 #include "puzzles/action/HoodleShoot.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/arrangement/Puzzle.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/common/ColorWheels.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
+#include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/locks/ArmillarySphere.h"
@@ -42,6 +56,15 @@
 #include "puzzles/locks/GameFilm.h"
 #include "puzzles/arrangement/Coffin_Game1_6.h"
 #include "tests/app/GameProcess.h"
+#include "puzzles/sequence/FuJiWenGua.h"
+#include "puzzles/sequence/Game_DrumPanel.h"
+#include "puzzles/sequence/Season.h"
+#include "puzzles/locks/GameLock56.h"
+#include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
+#include "puzzles/locks/GameDesk.h"
+#include "puzzles/arrangement/NewStarPeak.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 
 namespace {
 
@@ -241,6 +264,42 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Game_Puzzle1_2::kExchangeSound,
                            Game_Puzzle1_2::kPreviewSound,
                            Game_Puzzle1_2::kTurnSound,
+                           Season::kMoveSound,
+                           Season::kChangeSound,
+                           Game_DrumPanel::kBellSound,
+                           Game_DrumPanel::kDrumSound,
+                           Game_DrumPanel::kFinishSound,
+                           FuJiWenGua::kStrokeSound,
+                           FuJiWenGua::kShakeSound,
+                           DuZhuo::kCardSound,
+                           XiLouMengSuo::kStepSound,
+                           XiLouMengSuo::kLightSound,
+                           VaultDoor::kStepSound,
+                           BirdcageLock::kStepSound,
+                           BirdcageLock::kOpenSound,
+                           GameMailBox::kRollSound,
+                           GameMailBox::kOpenSound,
+                           GameBoxChapter4::kPressSound,
+                           GameBoxChapter4::kOpenSound,
+                           Flowerpot::kTapSound,
+                           Tangram::kSnapSound,
+                           Tangram::kApplause,
+                           Puzzle::kFlipSound,
+                           GameColorN::kTurnSound,
+                           GameLock56::kTurnSound,
+                           GoldenToad::kTurnSound,
+                           GoldenToad::kSolvedSound,
+                           ScreenPuzzle::kTurnSound,
+                           ScreenPuzzle::kLightSound,
+                           NewStarPeak::kStoneSound,
+                           NewStarPeak::kEndSound,
+                           GameLockChapter52::kSwapSound,
+                           GameLockChapter52::kTurnSound,
+                           GameLockChapter52::kLightSound,
+                           HuaiBiao::kWinSound,
+                           SealPuzzle::kLoopSound,
+                           SealPuzzle::kWinSound,
+                           VaultTieDoor::kLightSound,
                            ArmillarySphere::kStepSound,
                            Cabinet_Right1_2::kLockSound,
                            Cabinet_Right1_2::kTurnSound,
@@ -276,6 +335,16 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {GameLock58::spriteDir, GameLock58::kFirstPicture, GameLock58::kPictures},
       {GameSpringLock::spriteDir, SpringLockRules::kFirstPicture, 4},
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
+      {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
+      {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
+      {VaultDoor::spriteDir, VaultDoor::kOuterFirst, VaultDoorRules::kGlyphs},
+      {VaultDoor::spriteDir, VaultDoor::kMiddleFirst, VaultDoorRules::kGlyphs},
+      {BirdcageLock::spriteDir, BirdcageLock::kFirstPicture, BirdcageLockRules::kValues},
+      {GameMailBox::spriteDir, GameMailBox::kFirstPicture, GameMailBox::kPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
+      {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
       {Cabinet_Right1_2::spriteDir, Cabinet_Right1_2::kFirstPicture, Cabinet_Right1_2::kPictures},
   };
   for (const Numbered& n : numbered) {
@@ -405,6 +474,16 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"SI-Function", Flowerpot::kStoryFunction},
+    {"SI-Function", GameColorN::kStoryFunction},
+    {"SI-Function", GameLock56::kStoryFunction},
+    {"SI-Function", ScreenPuzzle::kStoryFunction},
+    {"Task", ScreenPuzzle::kStoryTask},
+    {"SI-Function", GameDesk::kStoryFunction},
+    {"Task", NewStarPeak::kNewGameTask},
+    {"SI-Function", GameLockChapter52::kStoryFunction},
+    {"Task", SealPuzzle::kRedEyeTask},
+    {"Task", SealPuzzle::kSealTask},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
@@ -436,7 +515,27 @@ bool cameraRow(const std::string& table, int id) {
   return table == "Task" && id == GameCameraRules::kCancelledTask;
 }
 
+// Room 311: the seasons' tasks and hints, the board's repeat closed by 3100, the drums' task and
+// story, the planchettes' tasks, stories and dream scene, the cards' stories and verdict texts.
+bool bellTowerRow(const std::string& table, int id) {
+  auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+  const FuJiState fuji[] = {FuJiState::Dream, FuJiState::Ghost};
+  auto fujiUses = [&](int (*of)(FuJiState)) { return std::any_of(std::begin(fuji), std::end(fuji), [&](FuJiState v) { return of(v) == id; }); };
+  if (table == "Task" && (in(SeasonRules::taskIdList) || id == SeasonRules::kFinishedTask || id == Game_DrumPanel::kDarkTask ||
+                          fujiUses(&FuJiRules::EnablingTask)))
+    return true;
+  if (table == "Tip" && in(SeasonRules::hintIds)) return true;
+  if (table == "SI-Function" && (id == Game_DrumPanel::kStoryFunction || fujiUses(&FuJiRules::StoryFunction) ||
+                                  id == DuZhuo::kWinStory || id == DuZhuo::kFinishStory))
+    return true;
+  if (table == "Scene" && id == FuJiRules::kDreamScene) return true;
+  if (table == "language" && (id == TwentyOneRules::kBustText || id == TwentyOneRules::kLowerText || id == TwentyOneRules::kTieText))
+    return true;
+  return false;
+}
+
 bool chapterThreeRow(const std::string& table, int id) {
+  if (bellTowerRow(table, id)) return true;
   if (cameraRow(table, id)) return true;
   if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function")

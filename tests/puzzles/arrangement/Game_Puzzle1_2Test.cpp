@@ -98,9 +98,9 @@ const char* const kRows = R"([
   {"index":245,"skip":1,"reset":1,"autoReset":0,"needTask":"2032","finishTask":"3637","finishTip":"","take":"","give":""}])";
 constexpr int kClue = 3632;
 
-class Board : public test::PuzzleTestEnv {
+class PictureBoard : public test::PuzzleTestEnv {
  protected:
-  Board() : useDice_(dice) {}
+  PictureBoard() : useDice_(dice) {}
 
   Game_Puzzle1_2* open(const char* rows = kRows, const std::string& templateName = "Game_Puzzle1_2") {
     openRoom({{kBoard, templateName}}, rows);
@@ -180,7 +180,7 @@ class Board : public test::PuzzleTestEnv {
   engine::ScopedLogicRandom useDice_;
 };
 
-TEST_F(Board, SolvingStageOneSwitchesToTheCharactersUnderRow245AfterAPreview) {
+TEST_F(PictureBoard, SolvingStageOneSwitchesToTheCharactersUnderRow245AfterAPreview) {
   dice.queueInts(kCellsZeroAndOneExchanged);
   queuePreview();
   SaveManager::currentData.FinishTask(kClue);
@@ -223,7 +223,7 @@ TEST_F(Board, SolvingStageOneSwitchesToTheCharactersUnderRow245AfterAPreview) {
   EXPECT_EQ(recorder.lines({CustomType::Play_EffectSound, CustomType::Finish_MiniGame}), expected);
 }
 
-TEST_F(Board, ATapOnTheSelectedCellDeselectsItAndAMissingClueLeavesTheBoardSolved) {
+TEST_F(PictureBoard, ATapOnTheSelectedCellDeselectsItAndAMissingClueLeavesTheBoardSolved) {
   dice.queueInts(kCellsZeroAndOneExchanged);
   Game_Puzzle1_2* board = open();
   tapCell(board, 5);
@@ -250,7 +250,7 @@ TEST_F(Board, ATapOnTheSelectedCellDeselectsItAndAMissingClueLeavesTheBoardSolve
 
 // The right four grant row 245 whether or not a refused press of the skip button (task 2032 still
 // missing) had the base read that row first.
-class BoardStageTwo : public Board, public testing::WithParamInterface<bool> {};
+class BoardStageTwo : public PictureBoard, public testing::WithParamInterface<bool> {};
 
 TEST_P(BoardStageTwo, TheFourCharactersInAnyOrderFinishWithRow245AndLeave) {
   saveInStageTwo();
@@ -285,7 +285,7 @@ TEST_P(BoardStageTwo, TheFourCharactersInAnyOrderFinishWithRow245AndLeave) {
 INSTANTIATE_TEST_SUITE_P(F5, BoardStageTwo, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "AfterARefusedSkip" : "Directly"; });
 
-TEST_F(Board, AWrongOrClueLessAttemptTurnsItsFourBackAndATurnedCellIgnoresTaps) {
+TEST_F(PictureBoard, AWrongOrClueLessAttemptTurnsItsFourBackAndATurnedCellIgnoresTaps) {
   saveInStageTwo();
   Game_Puzzle1_2* board = open();
   turn(board, {4, 10});
@@ -318,7 +318,7 @@ TEST_F(Board, AWrongOrClueLessAttemptTurnsItsFourBackAndATurnedCellIgnoresTaps) 
   EXPECT_TRUE(board->rules.turned.empty());
 }
 
-TEST_F(Board, TheSkipOfStageOneSolvesPreviewsAndSwitches) {
+TEST_F(PictureBoard, TheSkipOfStageOneSolvesPreviewsAndSwitches) {
   dice.queueInts(kCellsZeroAndOneExchanged);
   queuePreview();
   SaveManager::currentData.FinishTask(kClue);  // the skip button's gate
@@ -336,7 +336,7 @@ TEST_F(Board, TheSkipOfStageOneSolvesPreviewsAndSwitches) {
   EXPECT_EQ(recorder.analytics().back(), "ndo_startminigame Game_Puzzle1_22");
 }
 
-TEST_F(Board, TheSkipOfStageTwoFinishesAtOnceAndALaterOpeningPlaysWithItsOwnCells) {
+TEST_F(PictureBoard, TheSkipOfStageTwoFinishesAtOnceAndALaterOpeningPlaysWithItsOwnCells) {
   saveInStageTwo();
   Game_Puzzle1_2* board = open();
   turn(board, {2, 4});
@@ -369,7 +369,7 @@ TEST_F(Board, TheSkipOfStageTwoFinishesAtOnceAndALaterOpeningPlaysWithItsOwnCell
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 1u);
 }
 
-TEST_F(Board, AResetTurnsAnAttemptBackInStageTwoAndOnlyMasksInStageOne) {
+TEST_F(PictureBoard, AResetTurnsAnAttemptBackInStageTwoAndOnlyMasksInStageOne) {
   dice.queueInts(kCellsZeroAndOneExchanged);
   Game_Puzzle1_2* board = open();
   tapCell(board, 9);  // selected
@@ -398,7 +398,7 @@ TEST_F(Board, AResetTurnsAnAttemptBackInStageTwoAndOnlyMasksInStageOne) {
   EXPECT_EQ(board->rules.turned.size(), 4u);
 }
 
-TEST_F(Board, APanelInStageTwoKeepsTheResetButtonShownEveryFrame) {
+TEST_F(PictureBoard, APanelInStageTwoKeepsTheResetButtonShownEveryFrame) {
   saveInStageTwo();
   open();
   const size_t before = resetShown();
@@ -408,7 +408,7 @@ TEST_F(Board, APanelInStageTwoKeepsTheResetButtonShownEveryFrame) {
   EXPECT_TRUE(gameButtonShown("btnReset"));
 }
 
-TEST_F(Board, WithoutRow245TheStageIsReachedAndSavedButCannotFinish) {
+TEST_F(PictureBoard, WithoutRow245TheStageIsReachedAndSavedButCannotFinish) {
   dice.queueInts(kCellsZeroAndOneExchanged);
   queuePreview();
   SaveManager::currentData.FinishTask(kClue);
@@ -431,7 +431,7 @@ TEST_F(Board, WithoutRow245TheStageIsReachedAndSavedButCannotFinish) {
   EXPECT_EQ(showing(board), allOwn) << "the four turn back";
 }
 
-TEST_F(Board, ACellOutOfItsOrderIsATemplateErrorAndTheBoardIgnoresEveryTap) {
+TEST_F(PictureBoard, ACellOutOfItsOrderIsATemplateErrorAndTheBoardIgnoresEveryTap) {
   nlohmann::json doc = sampleTemplate("Game_Puzzle1_2", "BrokenBoard");
   ASSERT_FALSE(doc.is_null());
   for (auto& child : doc["children"])

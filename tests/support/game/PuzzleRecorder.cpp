@@ -108,4 +108,9 @@ void PuzzleRecorder::clear() {
   sink_->log.clear();
 }
 
+std::vector<std::string> withoutTimerSaves(std::vector<std::string> lines) {
+  lines.erase(std::remove(lines.begin(), lines.end(), "Save_Data false false"), lines.end());
+  return lines;
+}
+
 }  // namespace test

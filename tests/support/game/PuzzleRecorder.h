@@ -65,4 +65,8 @@ class PuzzleRecorder {
   std::shared_ptr<engine::LogSink> previous_;
 };
 
+// The lines without the hint view's free-time timer saves ("Save_Data false false"), which come
+// on their own clock whatever the puzzle does.
+std::vector<std::string> withoutTimerSaves(std::vector<std::string> lines);
+
 }  // namespace test

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/EventCenter.h"
 #include "core/GameDataManager.h"
 #include "core/tables/JsonManager.h"
 #include "engine/core/input.h"
+#include "engine/platform/file_system.h"
+#include "engine/ui/assets.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
 #include "puzzles/PuzzleComponents.h"
 #include "puzzles/common/PuzzleGame.h"
+#include "puzzles/common/PuzzlePictures.h"
+#include "resources/ResourcesManager.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -54,9 +60,18 @@ PuzzleTestEnv::PuzzleTestEnv() {
   host = std::make_shared<FakeHostActivity>(FakeHostConfig{});
   HostActivity::SetCurrent(host);
   GameDataManager::Instance()->loginType = LoginType::OshSDK;
+  // Pictures a template names ("puzzles/circle/face1") resolve through the resource layer, as in the
+  // game: those of a folder entered with loadSamplePictures are found, others stay empty.
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
 }
 
-PuzzleTestEnv::~PuzzleTestEnv() { resetPublisherSdk(); }
+PuzzleTestEnv::~PuzzleTestEnv() {
+  engine::assets().setResolver<engine::Sprite>(nullptr);
+  resetPublisherSdk();
+}
 
 void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows) {
   std::string scenes = R"([{"index":301,"path":"Room301","type":0,"parent":0,"desc":"密室"})";
@@ -65,7 +80,15 @@ void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std:
               "\",\"type\":2,\"parent\":301}";
   table("Scene", scenes + "]");
   table("MiniGame", miniGameRows);
-  table("language", R"([{"index":29949,"cn":"还缺少线索"}])");
+  // The clue-missing text joins the rows the test set (its rows first, so a row 29949 of its own wins).
+  const std::string clueMissing = R"({"index":29949,"cn":"还缺少线索"})";
+  const std::string* language = texts.get("language");
+  const size_t end = language ? language->rfind(']') : std::string::npos;
+  if (end == std::string::npos || language->find('{') == std::string::npos) {
+    table("language", "[" + clueMissing + "]");
+  } else {
+    table("language", language->substr(0, end) + "," + clueMissing + "]");
+  }
   loadTables();
   root = makeInterfaceRoot();
   StartStoryServices();
@@ -101,6 +124,14 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   addArchive(folder, pictures);
 }
 
+void PuzzleTestEnv::resolveTemplatePictures() {
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
+  loadSamplePictures("scene/cp2");
+}
+
 nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {
   for (const auto& [file, text] : sampleFiles("prefabs/scenes/cp2", ".prefab")) {
     if (file != name) continue;
@@ -125,6 +156,38 @@ void PuzzleTestEnv::swipe(const engine::GameObject& object, engine::Vec2 delta) 
   tick();
   input.injectPointerUp(from + delta);
   tick();
+}
+
+namespace {
+// The screen pixel `radius` canvas units from `pivot` in the direction of the angle z.
+engine::Vec2 onArc(engine::Vec3 pivot, float radius, float z) {
+  const float rad = z * 3.14159265f / 180;
+  const engine::Vec3 screen = engine::worldToScreenPoint(pivot + engine::Vec3{-std::sin(rad), std::cos(rad), 0} * radius);
+  return {screen.x, screen.y};
+}
+}  // namespace
+
+void PuzzleTestEnv::pressAndHold(engine::Vec3 pivot, float radius, float fromZ) {
+  world().system<engine::Input>().injectPointerDown(onArc(pivot, radius, fromZ));
+  tick();
+  for (int i = 0; i < 8; ++i) tick();
+}
+
+void PuzzleTestEnv::turn(engine::Vec3 pivot, float radius, float fromZ, float toZ, int steps) {
+  auto& input = world().system<engine::Input>();
+  pressAndHold(pivot, radius, fromZ);
+  for (int k = 1; k <= steps; ++k) {
+    input.injectPointerMove(onArc(pivot, radius, fromZ + (toZ - fromZ) * static_cast<float>(k) / static_cast<float>(steps)));
+    tick();
+  }
+  input.injectPointerUp(onArc(pivot, radius, toZ));
+  tick();
+}
+
+void PuzzleTestEnv::turnTo(const engine::GameObject& dial, float radius, float toZ, int steps) {
+  const float from = dial.worldRotation().eulerZ();
+  const float by = std::fmod(toZ - from + 540.f, 360.f) - 180.f;
+  turn(dial.worldPosition(), radius, from, from + by, steps);
 }
 
 void PuzzleTestEnv::leave() {
@@ -207,6 +270,34 @@ void PuzzleTestEnv::expectBrokenCopiesInert(const std::string& sample, const std
     expectIgnoresInput(*target, seconds);
     leave();
   }
+}
+
+void PuzzleTestEnv::expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds) {
+  for (const BrokenTemplate& c : cases) {
+    SCOPED_TRACE(c.fault);
+    recorder.clear();
+    enterPuzzle(c.sceneId);
+    engine::GameObject* panel = puzzlePanel(c.sceneId);
+    ASSERT_NE(panel, nullptr);
+    const PuzzleGame* puzzle = panel->getComponent<PuzzleGame>();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_TRUE(recorder.logged(c.fault + "; the puzzle ignores input"));
+    EXPECT_TRUE(puzzle->inert());
+    engine::GameObject* tapped = panel->find(c.tapped);
+    ASSERT_NE(tapped, nullptr) << c.tapped;
+    expectIgnoresInput(*tapped, seconds);
+    leave();
+  }
+}
+
+void PuzzleTestEnv::expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number) {
+  ASSERT_NE(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << "the folder is not loaded to begin with";
+  engine::GameObject* panel = puzzlePanel(sceneId);
+  ASSERT_NE(panel, nullptr);
+  leave();
+  panel->destroy();
+  tick();
+  EXPECT_EQ(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << spriteDir << " is still loaded";
 }
 
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {

@@ -26,6 +26,11 @@ TableTexts::~TableTexts() { JsonParse::SetTextSource(nullptr); }
 
 void TableTexts::set(const std::string& name, std::string text) { texts_[name] = std::move(text); }
 
+const std::string* TableTexts::get(const std::string& name) const {
+  auto it = texts_.find(name);
+  return it == texts_.end() ? nullptr : &it->second;
+}
+
 void TableTexts::remove(const std::string& name) { texts_.erase(name); }
 
 void TableTexts::loadFolder(const std::string& folder) {

@@ -24,6 +24,8 @@ class TableTexts {
   TableTexts& operator=(const TableTexts&) = delete;
 
   void set(const std::string& name, std::string text);
+  // The text set for `name`, or null.
+  const std::string* get(const std::string& name) const;
   void remove(const std::string& name);
   // Adds every "<name>.json" of the folder (from the real disk) under <name>.
   void loadFolder(const std::string& folder);
