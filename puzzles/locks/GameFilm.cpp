@@ -99,6 +99,19 @@ void GameFilm::start() {
   btn_film1->onClick.addListener([this] { OnFilm(0); });
   btn_film2->onClick.addListener([this] { OnFilm(1); });
   SetData();
+  ShowRevealedFilms();
+}
+
+void GameFilm::ShowRevealedFilms() {
+  // A code whose tasks are done does nothing when entered again, so a new panel (after a restart)
+  // shows its film already out: otherwise that film and its story would be out of reach for good.
+  for (size_t code = 0; code < 2; ++code) {
+    const std::vector<int>& tasks = TasksOf(code);
+    if (tasks.empty() || !SaveManager::currentData.IsTasksAllFinished(tasks)) continue;
+    (code == 0 ? gai1 : gai2)->setWorldPosition((code == 0 ? gai11 : gai22)->worldPosition());
+    (code == 0 ? btn_film1 : btn_film2)->gameObject()->setActive(true);
+    (code == 0 ? gai111 : gai222)->BeginIn(0, 0);
+  }
 }
 
 void GameFilm::SetData() {

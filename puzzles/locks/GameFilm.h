@@ -92,6 +92,8 @@ class GameFilm : public PuzzleGame {
  private:
   void Task();
   void SetData();
+  // Films whose code's tasks are already done: their lids aside, the films shown.
+  void ShowRevealedFilms();
   void ShowDigits();
   static void ChangPot(engine::Button& button, int digit);
   const std::vector<int>& TasksOf(size_t code) const { return code == 0 ? task1 : task2; }

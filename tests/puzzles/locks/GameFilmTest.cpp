@@ -214,6 +214,26 @@ TEST_F(FilmPanel, EachFilmRunsItsStoryFunctionWhileItsTaskIsOpen) {
       << "each once: its chain finishes its task";
 }
 
+TEST_F(FilmPanel, ANewPanelShowsTheFilmOfACodeAlreadyEnteredAndItsStoryStaysWithinReach) {
+  // as after a restart: code 1's tasks saved, its story not yet seen
+  for (int task : {1033, 1034, 3677, 3678}) SaveManager::currentData.FinishTask(task);
+  GameFilm* panel = open();
+  tick();
+  EXPECT_TRUE(panel->btn_film1->gameObject()->activeSelf());
+  EXPECT_FALSE(panel->btn_film2->gameObject()->activeSelf());
+  EXPECT_EQ(panel->gai1->worldPosition(), panel->gai11->worldPosition()) << "lid 1 lies aside";
+  EXPECT_NE(panel->gai2->worldPosition(), panel->gai22->worldPosition()) << "lid 2 stays";
+  EXPECT_FLOAT_EQ(panel->gai111->alpha, 1);
+  recorder.clear();
+  dial(panel, kCode1);
+  runFor(2.5);
+  tapOn(*panel->btn_film1->gameObject());
+  runFor(0.3);
+  EXPECT_EQ(grantLines(), (Lines{"analytics ndo_startminigame Game_Film", "Finish_Tasks [1025]", "Save_Data true false",
+                                 "Finish_Func 1101"}))
+      << "code 1 again reports only the start and grants nothing; its film runs its story";
+}
+
 TEST_F(FilmPanel, TheSkipRevealsEveryOpenCodeAsSkippedAndTheResetDrawsAgain) {
   for (int task : {1033, 1034, 1035}) SaveManager::currentData.FinishTask(task);
   GameFilm* panel = open();
