@@ -256,20 +256,15 @@ void PuzzleTestEnv::expectBrokenCopiesInert(const std::string& sample, const std
   }
   installTemplates();
   openRoom(scenes, rows + "]");
+  const std::string suffix = "; the puzzle ignores input";
+  std::vector<BrokenTemplate> cases;
   for (size_t i = 0; i < faults.size(); ++i) {
-    SCOPED_TRACE(faults[i].name);
-    enterPuzzle(scenes[i].sceneId);
-    engine::GameObject* panel = puzzlePanel(scenes[i].sceneId);
-    ASSERT_NE(panel, nullptr);
-    const PuzzleGame* puzzle = panel->getComponent<PuzzleGame>();
-    ASSERT_NE(puzzle, nullptr);
-    EXPECT_TRUE(recorder.logged(faults[i].logged)) << faults[i].logged;
-    EXPECT_TRUE(puzzle->inert());
-    const engine::GameObject* target = panel->find(tapped);
-    ASSERT_NE(target, nullptr) << tapped;
-    expectIgnoresInput(*target, seconds);
-    leave();
+    std::string fault = faults[i].logged;
+    if (fault.size() >= suffix.size() && fault.compare(fault.size() - suffix.size(), suffix.size(), suffix) == 0)
+      fault.resize(fault.size() - suffix.size());
+    cases.push_back({scenes[i].sceneId, fault, tapped});
   }
+  expectBrokenTemplates(cases, seconds);
 }
 
 void PuzzleTestEnv::expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds) {

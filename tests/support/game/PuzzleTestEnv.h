@@ -110,7 +110,8 @@ class PuzzleTestEnv : public UiTestEnv {
   // Opens the room with one broken copy of the sample's template `sample` per fault, each a puzzle
   // of its own (scenes firstId, firstId + 1, ...; MiniGame rows of `rowFields`, e.g.
   // R"("skip":1,"needTask":"")"), and enters each in turn: the log names its fault, the puzzle is
-  // inert and ignores a tap on `tapped` (a path below its root) and `seconds` of play.
+  // inert and ignores a tap on `tapped` (a path below its root) and `seconds` of play, as
+  // expectBrokenTemplates checks (a fault given with its "; the puzzle ignores input" or without).
   void expectBrokenCopiesInert(const std::string& sample, const std::vector<TemplateFault>& faults, int firstId,
                                const std::string& rowFields, const std::string& tapped, double seconds);
   // A puzzle whose template is broken: its scene (opened by openRoom with the broken template), the
