@@ -1126,7 +1126,12 @@ for n in range(14):
 SOUNDS["sound/cp2/Gong.mp3"] = lambda: tone([C4 / 2, C4 / 2 * 1.5], 1.2, 0.4, 2.0)
 SOUNDS["sound/cp2/Minigame-Seal_puzzle.mp3"] = lambda: noise_burst(1.0, 0.12)
 
-# room 307's puzzles: the armillary dial, the coin lock, the film panel, the knock lock, the coffin
+# ---------------------------------------------------------------------------- room 307, the mourning hall
+# Its backdrop, its hint and the six hints the film codes finish; its puzzles' sounds: the armillary
+# dial, the coin lock, the film panel, the knock lock, the coffin
+PICTURES["sprites/scene/cp2/hall.png"] = lambda: background((58, 50, 46, 255), (28, 24, 22, 255), "HALL", floor((44, 36, 32, 255), 120))
+for n in (27, 294, 295, 296, 307, 308, 309):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda n=n: hint_picture((120 + (n * 29) % 100, 90, 80, 255), str(n)))
 SOUNDS.update({
     "sound/cp2/Minigame-Huntianyi.mp3": lambda: tone([A4, E5], 0.25, 0.25),
     "sound/cp2/Lock_on.mp3": lambda: tone([D5, A4], 0.15, 0.3),

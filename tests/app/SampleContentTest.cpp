@@ -441,7 +441,7 @@ const ReservedIds kPuzzleIds[] = {
       {1066, 1066}, {1070, 1070}, {1085, 1088}, {1101, 1103}, {1106, 1111}, {3366, 3366},
       {4100, 5599}}},  // the rooms' chains
     {"Task",
-     {{1001, 1005}, {1008, 1009}, {1014, 1034}, {1085, 1085}, {2010, 2010}, {2013, 2013}, {2015, 2015}, {2024, 2024},
+     {{1001, 1005}, {1008, 1009}, {1014, 1035}, {1085, 1085}, {2010, 2010}, {2013, 2013}, {2015, 2015}, {2024, 2024},
       {2032, 2032}, {2137, 2137}, {3021, 3021}, {3028, 3029}, {3076, 3077}, {3100, 3101},
       {3610, 3759}}},  // the rooms' tasks
     {"Tip", {{15, 16}, {18, 18}, {114, 114}, {117, 117}, {123, 123}, {222, 246}, {290, 290}, {294, 296}, {303, 303},
@@ -534,8 +534,20 @@ bool bellTowerRow(const std::string& table, int id) {
   return false;
 }
 
+// Room 307: the film panel's story functions, the tasks they finish, the clues its codes need and the
+// hints they finish; the coffin's offerings.
+bool mourningHallRow(const std::string& table, int id) {
+  auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+  if (table == "SI-Function") return in(GameFilm::kStoryFunctions);
+  if (table == "Task") return in(GameFilm::kStoryTasks) || in(GameFilm::kClues[0]) || in(GameFilm::kClues[1]);
+  if (table == "Tip") return in(GameFilm::kTips[0]) || in(GameFilm::kTips[1]);
+  if (table == "item") return CoffinRules::IsOffering(id);
+  return false;
+}
+
 bool chapterThreeRow(const std::string& table, int id) {
   if (bellTowerRow(table, id)) return true;
+  if (mourningHallRow(table, id)) return true;
   if (cameraRow(table, id)) return true;
   if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function")
