@@ -57,6 +57,7 @@ void GameDataManager::awake() {
   tempPrompts.clear();
   tempItems.clear();
   tempFirstFunctions.clear();
+  itemsLaidOut.clear();
   {
     std::lock_guard lock(SaveManager::Lock());
     saveQueue.clear();
@@ -185,6 +186,14 @@ void GameDataManager::AddTempFirstFunction(int functionId) {
     tempFirstFunctions.push_back(functionId);
 }
 
+void GameDataManager::LayItemOut(int itemId) {
+  if (std::find(itemsLaidOut.begin(), itemsLaidOut.end(), itemId) == itemsLaidOut.end()) itemsLaidOut.push_back(itemId);
+}
+
+void GameDataManager::EndItemLaidOut(int itemId) {
+  itemsLaidOut.erase(std::remove(itemsLaidOut.begin(), itemsLaidOut.end(), itemId), itemsLaidOut.end());
+}
+
 void GameDataManager::ClearTempData() {
   tempTasks.clear();
   tempPrompts.clear();
@@ -208,7 +217,11 @@ void GameDataManager::SaveData(bool saveTasks, bool saveScenes) {
     if (tempSceneId != 0) data.sceneId = tempSceneId;
     ClearTempData();
   }
-  SaveStruct snapshot{std::make_shared<const GameData>(GameData::DeepCopy(data)), SaveManager::Generation()};
+  GameData copy = GameData::DeepCopy(data);
+  // Items laid out on a puzzle's board are still the player's: written in the bag.
+  for (int id : itemsLaidOut)
+    if (std::find(copy.bagList.begin(), copy.bagList.end(), id) == copy.bagList.end()) copy.bagList.push_back(id);
+  SaveStruct snapshot{std::make_shared<const GameData>(std::move(copy)), SaveManager::Generation()};
   std::lock_guard lock(SaveManager::Lock());
   saveQueue.push_back(std::move(snapshot));
 }

@@ -60,6 +60,11 @@ class GameDataManager : public Singleton<GameDataManager> {
   // The scene a scene change moved to since the last merge, 0 for none; merged into sceneId with the
   // tasks, dropped with them.
   int tempSceneId = 0;
+  // Bag items a puzzle has laid out on its board for a while: they left the bag and its display as
+  // used items do (Delete_Item), yet every save writes them in the bag until the puzzle takes them
+  // back or uses them up, so a save and a kill while they lie out never lose them. Each id once;
+  // kept across merges (the puzzle that laid them ends them).
+  std::vector<int> itemsLaidOut;
   std::deque<SaveStruct> saveQueue;  // guarded by SaveManager::Lock()
   bool userLoginTag = false;
 
@@ -76,6 +81,10 @@ class GameDataManager : public Singleton<GameDataManager> {
   void AddTempPrompt(int tipsId);
   void AddTempFirstFunction(int functionId);
   void ClearTempData();
+  // An item of the bag laid out by a puzzle (after its Delete_Item), and the end of that: given back
+  // to the bag (after its GetItemNoDetail) or used up.
+  void LayItemOut(int itemId);
+  void EndItemLaidOut(int itemId);
 
   // ---- launch
   engine::Routine ToLoginView();

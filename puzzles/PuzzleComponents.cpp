@@ -52,6 +52,11 @@
 #include "puzzles/locks/ScreenPuzzle.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "puzzles/locks/ArmillarySphere.h"
+#include "puzzles/locks/Cabinet_Right1_2.h"
+#include "puzzles/locks/Cabinet_Left1_2.h"
+#include "puzzles/locks/GameFilm.h"
+#include "puzzles/arrangement/Coffin_Game1_6.h"
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
@@ -112,6 +117,12 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");
+  // the offerings room (307): puzzles/locks/, then puzzles/arrangement/
+  registry.add<ArmillarySphere>("ArmillarySphere");
+  registry.add<Cabinet_Right1_2>("Cabinet_Right1_2");
+  registry.add<Cabinet_Left1_2>("Cabinet_Left1_2");
+  registry.add<GameFilm>("GameFilm");
+  registry.add<Coffin_Game1_6>("Coffin_Game1_6");
   registry.add<DuZhuo>("DuZhuo");
   // puzzles/sequence/
   registry.add<Season>("Season");

@@ -587,6 +587,70 @@ for kind in range(4):
     PICTURES["sprites/chapter1/screens/603/%d.png" % (60355 + kind)] = (lambda kind=kind: cushion(kind))
 PICTURES["sprites/ui/tips_pic/cp2/28.png"] = lambda: hint_picture((120, 96, 70, 255), "28")
 
+# room 307 (灵堂): the offerings room's puzzles
+# the armillary dial's trigram ring: trigram n (先天 order, 1 乾 … 8 坤), its lines bottom to top
+TRIGRAM_LINES = {1: (1, 1, 1), 2: (1, 1, 0), 3: (1, 0, 1), 4: (1, 0, 0), 5: (0, 1, 1), 6: (0, 1, 0), 7: (0, 0, 1),
+                 8: (0, 0, 0)}
+
+
+def trigram(n):
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 31.5, 31, (120, 90, 50, 255))
+    cv.circle(31.5, 31.5, 28, (200, 170, 110, 255))
+    for row, solid in enumerate(TRIGRAM_LINES[n]):
+        y = 40 - row * 11
+        if solid:
+            cv.rect(14, y, 50, y + 6, (40, 30, 20, 255))
+        else:
+            cv.rect(14, y, 28, y + 6, (40, 30, 20, 255))
+            cv.rect(36, y, 50, y + 6, (40, 30, 20, 255))
+    cv.label(str(n), 30, 52, 1, (90, 60, 30, 255))
+    return cv
+
+
+for n in range(1, 9):
+    PICTURES["sprites/scene/cp2/hty_gua_%d.png" % n] = (lambda n=n: trigram(n))
+
+
+def copper_coin():
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 31.5, 31, (150, 95, 40, 255))
+    cv.circle(31.5, 31.5, 27, (200, 140, 60, 255))
+    cv.rect(24, 24, 40, 40, (150, 95, 40, 255))
+    cv.rect(27, 27, 37, 37, (0, 0, 0, 0))
+    return cv
+
+
+def coin_face(index):
+    """A character on a coin (the coin lock's pictures 22211-22222): its index large, its number small."""
+    cv = Canvas(48, 48, (0, 0, 0, 0))
+    cv.rect(4, 4, 44, 44, (250, 230, 170, 255))
+    cv.label(str(index), (48 - text_width(str(index), 5)) // 2, 8, 5, (110, 40, 20, 255))
+    cv.label(str(22211 + index), (48 - text_width(str(22211 + index), 1)) // 2, 38, 1, (110, 80, 40, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/coin.png"] = copper_coin
+
+
+def lock_plate():
+    cv = Canvas(48, 48, (0, 0, 0, 0))
+    cv.rect(4, 4, 44, 44, (90, 80, 70, 255))
+    cv.rect(7, 7, 41, 41, (150, 135, 110, 255))
+    cv.circle(23.5, 20, 5, (50, 40, 30, 255))
+    cv.rect(22, 22, 26, 34, (50, 40, 30, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/lock_plate.png"] = lock_plate
+# the coffin's offerings (bag items): their icons
+for number, (shape, colour) in {2033: ("photo", (200, 190, 150, 255)), 2037: ("matches", (200, 160, 60, 255)),
+                                2038: ("photo", (150, 60, 50, 255)), 2039: ("key", (120, 120, 130, 255)),
+                                2041: ("matches", (90, 130, 80, 255)), 2042: ("key", (190, 150, 60, 255)),
+                                2053: ("photo", (80, 90, 140, 255)), 2054: ("matches", (160, 80, 120, 255))}.items():
+    PICTURES["sprites/propicon/%d.png" % number] = (lambda s=shape, c=colour, n=number: icon(s, c, str(n)))
+for i in range(12):
+    PICTURES["sprites/chapter1/screens/222/%d.png" % (22211 + i)] = (lambda i=i: coin_face(i))
 # ---- room 305, the storeroom: its backdrop and hint; the swappable lock's digits 1-9 (41311-41319), the
 # vault door's two glyph sets (outer wheels 32711-32719, middle wheels 32721-32729), the mailbox reels'
 # 25 symbols (60235-60259, five per reel), the birdcage lock's digits 1-8 (32311-32318); the padlock,
@@ -1169,6 +1233,21 @@ for n in range(14):
     PICTURES["sprites/scene/cp2/vault_digit%d.png" % n] = (lambda n=n: door_digit(str(n), (255, 220, 90, 255)))
 SOUNDS["sound/cp2/Gong.mp3"] = lambda: tone([C4 / 2, C4 / 2 * 1.5], 1.2, 0.4, 2.0)
 SOUNDS["sound/cp2/Minigame-Seal_puzzle.mp3"] = lambda: noise_burst(1.0, 0.12)
+
+# ---------------------------------------------------------------------------- room 307, the mourning hall
+# Its backdrop, its hint and the six hints the film codes finish; its puzzles' sounds: the armillary
+# dial, the coin lock, the film panel, the knock lock, the coffin
+PICTURES["sprites/scene/cp2/hall.png"] = lambda: background((58, 50, 46, 255), (28, 24, 22, 255), "HALL", floor((44, 36, 32, 255), 120))
+for n in (27, 294, 295, 296, 307, 308, 309):
+    PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda n=n: hint_picture((120 + (n * 29) % 100, 90, 80, 255), str(n)))
+SOUNDS.update({
+    "sound/cp2/Minigame-Huntianyi.mp3": lambda: tone([A4, E5], 0.25, 0.25),
+    "sound/cp2/Lock_on.mp3": lambda: tone([D5, A4], 0.15, 0.3),
+    "sound/cp2/Revovle_coin2.mp3": lambda: tone([E5, G5, E5], 0.3, 0.2),
+    "sound/cp2/Minigame-Suopian.mp3": lambda: noise_burst(0.2, 0.3),
+    "sound/cp2/Minigame-filmout.mp3": lambda: tone([G4, C5, E5], 0.6, 0.2),
+    "sound/cp2/Use_things.mp3": lambda: tone([C5, G4], 0.2, 0.25),
+})
 
 
 def mp3(samples):

@@ -123,6 +123,19 @@ const Room kRooms[] = {
     {"room306", 306, {3660}},
     // 机轮阁 with every clue read: each puzzle skipped, the second skips and resets among them
     {"room306_skips", 306, {3660, 3661, 3663, 1005, 3666, 3668}},
+    // 灵堂, entered before, nothing read: the dial; each lock's near misses and its clue missing, then
+    // solved with its clue; the film panel's first code, killed once its film is saved; relaunched:
+    // the second code, the films' stories, the coffin's near misses and its solve, up to the exit
+    {"room307", 307, {3670}, {{"room307_relaunch", "<int>3676</int>"}}},
+    // 灵堂 with the offering chart read and the eight offerings in the bag: three laid, a save while
+    // they lie on the coffin, killed right after it; relaunched: all eight in the bag, laid and finished
+    {"room307_laid",
+     307,
+     {3670, 3678},
+     {{"room307_laid_relaunch", ""}},
+     [](GameData& save) { save.bagList = {2037, 2054, 2038, 2041, 2033, 2042, 2039, 2053}; }},
+    // 灵堂 with every clue read: each puzzle skipped, second skips and resets during the endings
+    {"room307_skips", 307, {3670, 3671, 3673, 1033, 1034, 1035, 3678}},
     // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
     {"room302", 302, {3620}, {}, nullptr, "Active_Skip_"},
     // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription

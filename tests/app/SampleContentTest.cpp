@@ -54,6 +54,11 @@
 #include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
+#include "puzzles/locks/ArmillarySphere.h"
+#include "puzzles/locks/Cabinet_Right1_2.h"
+#include "puzzles/locks/Cabinet_Left1_2.h"
+#include "puzzles/locks/GameFilm.h"
+#include "puzzles/arrangement/Coffin_Game1_6.h"
 #include "tests/app/GameProcess.h"
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
@@ -306,6 +311,16 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            SealPuzzle::kLoopSound,
                            SealPuzzle::kWinSound,
                            VaultTieDoor::kLightSound,
+                           ArmillarySphere::kStepSound,
+                           Cabinet_Right1_2::kLockSound,
+                           Cabinet_Right1_2::kTurnSound,
+                           Cabinet_Right1_2::kFireSound,
+                           Cabinet_Right1_2::kDoorSound,
+                           Cabinet_Left1_2::kKnockSound,
+                           GameFilm::kDigitSound,
+                           GameFilm::kRevealSound,
+                           GameFilm::kFilmSound,
+                           Coffin_Game1_6::kPutSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -342,6 +357,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
       {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
       {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
+      {Cabinet_Right1_2::spriteDir, Cabinet_Right1_2::kFirstPicture, Cabinet_Right1_2::kPictures},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -437,7 +453,7 @@ const ReservedIds kPuzzleIds[] = {
       {1066, 1066}, {1070, 1070}, {1085, 1088}, {1101, 1103}, {1106, 1111}, {3366, 3366},
       {4100, 5599}}},  // the rooms' chains
     {"Task",
-     {{1001, 1005}, {1008, 1009}, {1014, 1034}, {1085, 1085}, {2010, 2010}, {2013, 2013}, {2015, 2015}, {2024, 2024},
+     {{1001, 1005}, {1008, 1009}, {1014, 1035}, {1085, 1085}, {2010, 2010}, {2013, 2013}, {2015, 2015}, {2024, 2024},
       {2032, 2032}, {2137, 2137}, {3021, 3021}, {3028, 3029}, {3076, 3077}, {3100, 3101},
       {3610, 3759}}},  // the rooms' tasks
     {"Tip", {{15, 16}, {18, 18}, {114, 114}, {117, 117}, {123, 123}, {222, 246}, {290, 290}, {294, 296}, {303, 303},
@@ -531,8 +547,20 @@ bool bellTowerRow(const std::string& table, int id) {
   return false;
 }
 
+// Room 307: the film panel's story functions, the tasks they finish, the clues its codes need and the
+// hints they finish; the coffin's offerings.
+bool mourningHallRow(const std::string& table, int id) {
+  auto in = [id](const auto& ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+  if (table == "SI-Function") return in(GameFilm::kStoryFunctions);
+  if (table == "Task") return in(GameFilm::kStoryTasks) || in(GameFilm::kClues[0]) || in(GameFilm::kClues[1]);
+  if (table == "Tip") return in(GameFilm::kTips[0]) || in(GameFilm::kTips[1]);
+  if (table == "item") return CoffinRules::IsOffering(id);
+  return false;
+}
+
 bool chapterThreeRow(const std::string& table, int id) {
   if (bellTowerRow(table, id)) return true;
+  if (mourningHallRow(table, id)) return true;
   if (cameraRow(table, id)) return true;
   if (pictureFrameRow(table, id)) return true;
   if (table == "SI-Function")

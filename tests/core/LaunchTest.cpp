@@ -247,6 +247,32 @@ TEST_F(DataManagerEvents, MergeReplaysHintsAndBagInOrder) {
   EXPECT_TRUE(log.contains("SaveData freetime 0"));
 }
 
+TEST_F(DataManagerEvents, ItemsLaidOutByAPuzzleStayInEverySavedBagUntilTheirEnd) {
+  SaveManager::currentData.chapterId = 3;
+  SaveManager::currentData.bagList = {5, 6, 7};
+  auto savedBag = [this] {
+    std::lock_guard lock(SaveManager::Lock());
+    return manager->saveQueue.back().data->bagList;
+  };
+  // 6 and 7 laid out (they leave the bag as used items do), then a save from elsewhere
+  EventCenter::Emit(CustomType::Delete_Item, 6);
+  manager->LayItemOut(6);
+  EventCenter::Emit(CustomType::Delete_Item, 7);
+  manager->LayItemOut(7);
+  manager->LayItemOut(7);
+  EventCenter::Emit(CustomType::Save_Data, true, false);
+  EXPECT_EQ(SaveManager::currentData.bagList, (std::vector<int>{5})) << "the bag in play has lost them";
+  EXPECT_EQ(savedBag(), (std::vector<int>{5, 6, 7})) << "the saved bag keeps them";
+  EXPECT_EQ(manager->itemsLaidOut, (std::vector<int>{6, 7})) << "kept across the merge, each once";
+  // 6 given back, 7 used up: the next save has 6 by the pending gain, not 7
+  SaveManager::currentData.GetItemNoDetail(6, false);
+  manager->EndItemLaidOut(6);
+  manager->EndItemLaidOut(7);
+  EventCenter::Emit(CustomType::Save_Data, true, false);
+  EXPECT_EQ(savedBag(), (std::vector<int>{5, 6}));
+  EXPECT_TRUE(manager->itemsLaidOut.empty());
+}
+
 TEST_F(DataManagerEvents, ClearDataRemovesAdvertRecordsOfChaptersTwoToSixAndTheSave) {
   ASSERT_TRUE(files.createDirectories("/data").ok());
   ASSERT_TRUE(files.writeAll("/data/save.xml", "x").ok());

@@ -219,6 +219,54 @@ void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double 
   EXPECT_TRUE(recorder.analytics().empty());
 }
 
+nlohmann::json& PuzzleTestEnv::templateNode(nlohmann::json& doc, const std::string& path) {
+  nlohmann::json* at = &doc;
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t to = std::min(path.find('/', from), path.size());
+    const std::string name = path.substr(from, to - from);
+    nlohmann::json* found = nullptr;
+    for (nlohmann::json& child : (*at)["children"])
+      if (child.value("name", "") == name) found = &child;
+    if (!found) {
+      ADD_FAILURE() << "the template has no " << path;
+      static nlohmann::json none;
+      none = nlohmann::json::object();
+      return none;
+    }
+    at = found;
+    from = to + 1;
+  }
+  return *at;
+}
+
+void PuzzleTestEnv::expectBrokenCopiesInert(const std::string& sample, const std::vector<TemplateFault>& faults,
+                                            int firstId, const std::string& rowFields, const std::string& tapped,
+                                            double seconds) {
+  std::vector<PuzzleScene> scenes;
+  std::string rows = "[";
+  for (size_t i = 0; i < faults.size(); ++i) {
+    nlohmann::json doc = sampleTemplate(sample, faults[i].name);
+    ASSERT_FALSE(doc.is_null()) << "the sample has no template " << sample;
+    faults[i].breakIt(doc);
+    addTemplate(faults[i].name, doc.dump());
+    const int id = firstId + static_cast<int>(i);
+    scenes.push_back({id, faults[i].name});
+    rows += (i ? ",{" : "{") + std::string("\"index\":") + std::to_string(id) + "," + rowFields + "}";
+  }
+  installTemplates();
+  openRoom(scenes, rows + "]");
+  const std::string suffix = "; the puzzle ignores input";
+  std::vector<BrokenTemplate> cases;
+  for (size_t i = 0; i < faults.size(); ++i) {
+    std::string fault = faults[i].logged;
+    if (fault.size() >= suffix.size() && fault.compare(fault.size() - suffix.size(), suffix.size(), suffix) == 0)
+      fault.resize(fault.size() - suffix.size());
+    cases.push_back({scenes[i].sceneId, fault, tapped});
+  }
+  expectBrokenTemplates(cases, seconds);
+}
+
 void PuzzleTestEnv::expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds) {
   for (const BrokenTemplate& c : cases) {
     SCOPED_TRACE(c.fault);

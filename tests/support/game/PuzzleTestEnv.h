@@ -22,6 +22,7 @@
 // found once their folder is loaded (loadSamplePictures("scene/cp2") before enter). Tables the test
 // set with table() before openRoom stay, except "Scene" and "MiniGame"; the clue-missing text 29949
 // is added to "language". Tasks are finished with SaveManager::currentData.FinishTask.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ namespace test {
 struct PuzzleScene {
   int sceneId = 0;
   std::string templateName;
+};
+
+// One fault of a broken template: the copy's name, what is changed in the copy of the sample's
+// document and the fragment the log must hold.
+struct TemplateFault {
+  std::string name;
+  std::function<void(nlohmann::json&)> breakIt;
+  std::string logged;
 };
 
 class PuzzleTestEnv : public UiTestEnv {
@@ -95,6 +104,16 @@ class PuzzleTestEnv : public UiTestEnv {
   // An inert puzzle: a tap on `tapped`, a skip and `seconds` of play give no sound, no finish and no
   // analytics.
   void expectIgnoresInput(const engine::GameObject& tapped, double seconds);
+  // The node of a template document at a path of child names below its root ("number/num_8"); the
+  // test fails when there is none.
+  static nlohmann::json& templateNode(nlohmann::json& doc, const std::string& path);
+  // Opens the room with one broken copy of the sample's template `sample` per fault, each a puzzle
+  // of its own (scenes firstId, firstId + 1, ...; MiniGame rows of `rowFields`, e.g.
+  // R"("skip":1,"needTask":"")"), and enters each in turn: the log names its fault, the puzzle is
+  // inert and ignores a tap on `tapped` (a path below its root) and `seconds` of play, as
+  // expectBrokenTemplates checks (a fault given with its "; the puzzle ignores input" or without).
+  void expectBrokenCopiesInert(const std::string& sample, const std::vector<TemplateFault>& faults, int firstId,
+                               const std::string& rowFields, const std::string& tapped, double seconds);
   // A puzzle whose template is broken: its scene (opened by openRoom with the broken template), the
   // fault it logs (without "; the puzzle ignores input") and a path below its panel to tap.
   struct BrokenTemplate {
