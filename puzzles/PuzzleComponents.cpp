@@ -6,6 +6,8 @@
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/action/DuZhuo.h"
+#include "puzzles/arrangement/FoKanGameControl.h"
+#include "puzzles/arrangement/FoKanItem.h"
 #include "puzzles/arrangement/GameLockChapter52.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
@@ -69,6 +71,8 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<TangramItemOnClick>("TangramItemOnClick");
   registry.add<NewStarPeak>("NewStarPeak");
   registry.add<GameLockChapter52>("GameLockChapter52");
+  registry.add<FoKanGameControl>("FoKanGameControl");
+  registry.add<FoKanItem>("FoKanItem");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");
