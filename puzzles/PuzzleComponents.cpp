@@ -10,6 +10,7 @@
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/arrangement/GameLock.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
@@ -43,6 +44,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameWallItem>("GameWallItem");
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
+  registry.add<GameLock>("GameLock");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");

@@ -41,6 +41,7 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/arrangement/GameLock.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            FuJiWenGua::kStrokeSound,
                            FuJiWenGua::kShakeSound,
                            DuZhuo::kCardSound,
+                           GameLock::kExchangeSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -275,6 +277,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
       {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
       {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {GameLock::spriteDir, GameLock::kFirstPicture, GameLockRules::kSlots},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
