@@ -11,6 +11,7 @@
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/arrangement/GameLock.h"
+#include "puzzles/arrangement/BoGuJia.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
@@ -45,6 +46,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
   registry.add<GameLock>("GameLock");
+  registry.add<BoGuJia>("BoGuJia");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");

@@ -42,6 +42,7 @@
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
 #include "puzzles/arrangement/GameLock.h"
+#include "puzzles/arrangement/BoGuJia.h"
 
 namespace {
 
@@ -250,6 +251,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            FuJiWenGua::kShakeSound,
                            DuZhuo::kCardSound,
                            GameLock::kExchangeSound,
+                           BoGuJia::kClickSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");

@@ -7,9 +7,12 @@
 #include "core/GameDataManager.h"
 #include "core/tables/JsonManager.h"
 #include "engine/core/input.h"
+#include "engine/platform/file_system.h"
+#include "engine/ui/assets.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
+#include "resources/ResourcesManager.h"
 #include "puzzles/PuzzleComponents.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
@@ -55,7 +58,10 @@ PuzzleTestEnv::PuzzleTestEnv() {
   GameDataManager::Instance()->loginType = LoginType::OshSDK;
 }
 
-PuzzleTestEnv::~PuzzleTestEnv() { resetPublisherSdk(); }
+PuzzleTestEnv::~PuzzleTestEnv() {
+  if (resolvesPictures_) engine::assets().setResolver<engine::Sprite>(nullptr);
+  resetPublisherSdk();
+}
 
 void PuzzleTestEnv::openRoom(const std::vector<PuzzleScene>& puzzles, const std::string& miniGameRows) {
   std::string scenes = R"([{"index":301,"path":"Room301","type":0,"parent":0,"desc":"密室"})";
@@ -106,6 +112,16 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   std::vector<std::pair<std::string, std::string>> pictures;
   for (const auto& [name, bytes] : sampleFiles(folder, ".png")) pictures.emplace_back(folder + "/" + name + ".png", bytes);
   addArchive(folder, pictures);
+}
+
+void PuzzleTestEnv::useTemplatePictures(const std::string& folder) {
+  loadSamplePictures(folder);
+  if (resolvesPictures_) return;
+  resolvesPictures_ = true;
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
 }
 
 nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {

@@ -56,6 +56,10 @@ class PuzzleTestEnv : public UiTestEnv {
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
   // resource layer as the archive the game loads them from.
   static void loadSamplePictures(const std::string& spriteDir);
+  // The pictures a template names ("scene/cp2/bgj_curio0"), as the game resolves them through the
+  // resource layer: the sample's folder loaded, and template pictures resolved for the test's life.
+  // Call before the puzzle is opened.
+  void useTemplatePictures(const std::string& folder);
   // One of the sample's puzzle templates (prefabs/scenes/cp2) as a document named `newName`, for a
   // test to break a copy and add it with addTemplate; null when there is no such template.
   static nlohmann::json sampleTemplate(const std::string& name, const std::string& newName);
@@ -93,6 +97,7 @@ class PuzzleTestEnv : public UiTestEnv {
  private:
   void enterPuzzle(int sceneId);
   ScopedHostActivity scopedHost_{nullptr};
+  bool resolvesPictures_ = false;
 };
 
 }  // namespace test
