@@ -6,12 +6,19 @@
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/action/DuZhuo.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
+#include "puzzles/arrangement/Puzzle.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/arrangement/TangramItemOnClick.h"
+#include "puzzles/locks/GameColor.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/arrangement/NewStarPeak.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
@@ -26,7 +33,21 @@
 #include "puzzles/action/PowerHandle.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
+#include "puzzles/locks/GameDesk.h"
+#include "puzzles/locks/GameLock56.h"
+#include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/sequence/FuJiWenGua.h"
@@ -47,6 +68,11 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<NewBaguaGameView>("NewBaguaGameView");
   registry.add<GameLock>("GameLock");
   registry.add<BoGuJia>("BoGuJia");
+  registry.add<Puzzle>("Puzzle");
+  registry.add<Tangram>("Tangram");
+  registry.add<TangramItemOnClick>("TangramItemOnClick");
+  registry.add<NewStarPeak>("NewStarPeak");
+  registry.add<GameLockChapter52>("GameLockChapter52");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");
@@ -63,7 +89,22 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<YinHunDeng>("YinHunDeng");
   registry.add<Lamp>("Lamp");
   // puzzles/locks/
+  registry.add<GameColor>("GameColor");
+  registry.add<GameColorN>("GameColorN");
   registry.add<GameLock58>("GameLock58");
+  registry.add<XiLouMengSuo>("XiLouMengSuo");
+  registry.add<BirdcageLock>("BirdcageLock");
+  registry.add<GameMailBox>("GameMailBox");
+  registry.add<GameBoxChapter4>("GameBoxChapter4");
+  registry.add<Flowerpot>("Flowerpot");
+  registry.add<VaultDoor>("VaultDoor");
+  registry.add<GameLock56>("GameLock56");
+  registry.add<GoldenToad>("GoldenToad");
+  registry.add<ScreenPuzzle>("ScreenPuzzle");
+  registry.add<GameDesk>("GameDesk");
+  registry.add<HuaiBiao>("HuaiBiao");
+  registry.add<SealPuzzle>("SealPuzzle");
+  registry.add<VaultTieDoor>("VaultTieDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

@@ -487,6 +487,212 @@ for name, make in ROOM312.items():
 for n, c in ((32, (110, 70, 60, 255)), (290, (90, 90, 110, 255)), (303, (60, 60, 60, 255)), (315, (150, 140, 60, 255))):
     PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda c=c, n=n: hint_picture(c, str(n)))
 
+# ---- room 305, the storeroom: its backdrop and hint; the swappable lock's digits 1-9 (41311-41319), the
+# vault door's two glyph sets (outer wheels 32711-32719, middle wheels 32721-32729), the mailbox reels'
+# 25 symbols (60235-60259, five per reel), the birdcage lock's digits 1-8 (32311-32318); the padlock,
+# the box lid and its button faces, the flowerpot's two marks and the table
+PICTURES["sprites/scene/cp2/storeroom.png"] = lambda: background((95, 85, 70, 255), (50, 42, 34, 255), "STORE",
+                                                                 floor((70, 60, 48, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/25.png"] = lambda: hint_picture((120, 100, 70, 255), "25")
+
+
+def numbered_face(text, number, plate, face, ink):
+    """A wheel or reel face: a plate with its label large, the picture's number small below."""
+    cv = Canvas(48, 64, plate)
+    cv.rect(2, 2, 46, 62, face)
+    scale = 8 if len(text) == 1 else 5
+    cv.label(text, (48 - text_width(text, scale)) // 2, 8 if len(text) == 1 else 16, scale, ink)
+    cv.label(str(number), (48 - text_width(str(number), 1)) // 2, 56, 1, ink)
+    return cv
+
+
+def labelled_plate(w, h, fill, edge, text, ink):
+    cv = Canvas(w, h, edge)
+    cv.rect(2, 2, w - 2, h - 2, fill)
+    scale = max(1, min(4, (w - 8) // max(1, text_width(text, 1))))
+    centred_label(cv, text, (h - 5 * scale) // 2, scale, ink)
+    return cv
+
+
+for d in range(1, 10):
+    PICTURES["sprites/chapter1/screens/413/%d.png" % (41310 + d)] = (
+        lambda d=d: numbered_face(str(d), 41310 + d, (120, 90, 40, 255), (225, 195, 120, 255), (70, 45, 20, 255)))
+for i, glyph in enumerate("ABCDEFGHI"):
+    PICTURES["sprites/chapter1/screens/327/%d.png" % (32711 + i)] = (
+        lambda i=i, g=glyph: numbered_face(g, 32711 + i, (60, 60, 70, 255), (170, 175, 185, 255), (30, 30, 40, 255)))
+for i, glyph in enumerate("KLMNOPRST"):
+    PICTURES["sprites/chapter1/screens/327/%d.png" % (32721 + i)] = (
+        lambda i=i, g=glyph: numbered_face(g, 32721 + i, (60, 60, 70, 255), (200, 190, 150, 255), (30, 30, 40, 255)))
+for reel, letter in enumerate("ABCDE"):
+    for k in range(5):
+        n = 60235 + reel * 5 + k
+        PICTURES["sprites/chapter1/screens/602/%d.png" % n] = (
+            lambda n=n, t=letter + str(k): numbered_face(t, n, (40, 70, 110, 255), (210, 220, 235, 255), (20, 40, 70, 255)))
+for d in range(1, 9):
+    PICTURES["sprites/chapter1/screens/323/%d.png" % (32310 + d)] = (
+        lambda d=d: numbered_face(str(d), 32310 + d, (90, 70, 50, 255), (230, 215, 170, 255), (60, 40, 20, 255)))
+PICTURES["sprites/scene/cp2/padlock.png"] = lambda: labelled_plate(64, 72, (150, 120, 60, 255), (90, 70, 30, 255), "LOCK",
+                                                                   (60, 40, 10, 255))
+PICTURES["sprites/scene/cp2/box_lid.png"] = lambda: labelled_plate(120, 60, (140, 95, 55, 255), (80, 50, 25, 255), "LID",
+                                                                   (250, 230, 200, 255))
+for k, text in enumerate(("A", "B", "C")):
+    PICTURES["sprites/scene/cp2/box_face%d.png" % k] = (
+        lambda t=text: labelled_plate(40, 40, (235, 220, 190, 255), (120, 90, 50, 255), t, (90, 60, 30, 255)))
+for k, text in enumerate(("X", "O")):
+    PICTURES["sprites/scene/cp2/pot_mark%d.png" % k] = (
+        lambda t=text: labelled_plate(32, 32, (120, 170, 90, 255), (60, 100, 40, 255), t, (250, 250, 240, 255)))
+PICTURES["sprites/scene/cp2/pot_table.png"] = lambda: labelled_plate(120, 48, (150, 110, 70, 255), (90, 60, 35, 255), "TABLE",
+                                                                     (250, 235, 210, 255))
+# room 304 (画室): its backdrop and hint picture, then each puzzle's pictures
+PICTURES["sprites/scene/cp2/atelier.png"] = lambda: background((150, 130, 110, 255), (70, 60, 50, 255), "ATELIER",
+                                                                floor((90, 75, 60, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/24.png"] = lambda: hint_picture((130, 110, 90, 255), "24")
+
+# the tangram's pieces by kind: (outline, width and height in pixels, colour); a zone is the same outline
+# paler, so the figure shows whole once the zones are opaque
+TANGRAM_KINDS = {1: ("triangle", 120, 60, (200, 70, 60, 255)), 2: ("square", 60, 60, (220, 180, 60, 255)),
+                 3: ("parallelogram", 100, 50, (80, 160, 90, 255)), 4: ("triangle", 70, 36, (70, 110, 190, 255)),
+                 5: ("triangle", 90, 46, (150, 90, 170, 255))}
+
+
+def tangram_piece(kind, zone):
+    """A piece's outline, opaque inside and clear outside (it takes the pointer only where opaque)."""
+    outline, w, h, colour = TANGRAM_KINDS[kind]
+    if zone:
+        colour = tuple((c + 255) // 2 for c in colour[:3]) + (255,)
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for y in range(h):
+        for x in range(w):
+            up = (h - 1 - y) / max(1, h - 1)  # 0 at the bottom row, 1 at the top
+            if outline == "triangle":
+                inside = abs(x + 0.5 - w / 2) <= (w / 2) * (1 - up)
+            elif outline == "parallelogram":
+                shift = w * 0.25 * up
+                inside = shift <= x + 0.5 <= w * 0.75 + shift
+            else:
+                inside = True
+            if inside:
+                cv.put(x, y, colour)
+    label = str(kind)
+    cv.label(label, (w - text_width(label, 2)) // 2, h // 2, 2, (40, 30, 20, 255))
+    return cv
+
+
+for kind in TANGRAM_KINDS:
+    PICTURES["sprites/puzzles/tangram/shape%d.png" % kind] = (lambda k=kind: tangram_piece(k, False))
+    PICTURES["sprites/puzzles/tangram/zone%d.png" % kind] = (lambda k=kind: tangram_piece(k, True))
+
+# the circular picture: two rings of six wedges around a centre, in canvas units; a wedge picture is
+# drawn pointing right (its holder turns it into its sector), one pixel for four canvas units
+CIRCLE_R1, CIRCLE_R2, CIRCLE_R3 = 80, 300, 515
+CIRCLE_ANGLES = (60, 0, -60, -120, 180, 120)
+CIRCLE_BOX = {"inner": (68, 300, 150), "outer": (259, 515, 258)}  # x from, x to, half height
+
+
+def circle_colour(piece):
+    hue = (piece - 1) % 6 / 6
+    r, g, b = (max(0.0, min(1.0, abs(hue * 6 - k) - 1)) for k in (3, 2, 4))
+    lift = 90 if piece <= 6 else 40
+    return (round(r * 150) + lift, round((1 - g) * 150) + lift, round((1 - b) * 150) + lift, 255)
+
+
+def circle_wedge(which, colour, text, outline=False):
+    x0, x1, half = CIRCLE_BOX[which]
+    r_in, r_out = (CIRCLE_R1, CIRCLE_R2) if which == "inner" else (CIRCLE_R2, CIRCLE_R3)
+    w, h = (x1 - x0) // 4, 2 * half // 4
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    for j in range(h):
+        for i in range(w):
+            x, y = x0 + (i + 0.5) * 4, half - (j + 0.5) * 4
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r_in <= r <= r_out and a <= 30:
+                edge = r - r_in < 8 or r_out - r < 8 or 30 - a < 8 * 57.3 / r
+                if not outline or edge:
+                    cv.put(i, j, colour)
+    if text:
+        cx = ((r_in + r_out) / 2 - x0) / 4
+        cv.label(text, int(cx - text_width(text, 2) / 2), h // 2 - 5, 2, (30, 25, 20, 255))
+    return cv
+
+
+def circle_whole():
+    """The picture made whole: every piece's colour in its own sector."""
+    size = 2 * CIRCLE_R3 // 8
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = (i + 0.5) * 8 - CIRCLE_R3, CIRCLE_R3 - (j + 0.5) * 8
+            r, a = math.hypot(x, y), math.degrees(math.atan2(y, x))
+            if r > CIRCLE_R3:
+                continue
+            if r < CIRCLE_R1:
+                cv.put(i, j, (240, 230, 200, 255))
+                continue
+            sector = min(range(6), key=lambda k: abs((a - CIRCLE_ANGLES[k] + 180) % 360 - 180)) + 1
+            cv.put(i, j, circle_colour(sector if r < CIRCLE_R2 else sector + 6))
+    centred_label(cv, "WHOLE", size // 2 - 2, 1, (60, 50, 40, 255))
+    return cv
+
+
+for piece in range(1, 13):
+    circle_ring = "inner" if piece <= 6 else "outer"
+    PICTURES["sprites/puzzles/circle/face%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, circle_colour(p), str(p)))
+    PICTURES["sprites/puzzles/circle/back%d.png" % piece] = (lambda p=piece, r=circle_ring: circle_wedge(r, (70, 70, 80, 255), "B"))
+PICTURES["sprites/puzzles/circle/frame_inner.png"] = lambda: circle_wedge("inner", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/frame_outer.png"] = lambda: circle_wedge("outer", (255, 230, 90, 255), "", True)
+PICTURES["sprites/puzzles/circle/center.png"] = lambda: circle_centre()
+
+
+def circle_centre():
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19.5, (240, 230, 200, 255))
+    return cv
+
+
+PICTURES["sprites/puzzles/circle/whole.png"] = circle_whole
+
+# the colour wheels (folder 611): six colours; a sector is a 60-degree wedge pointing right (its holder
+# turns it), plain (61131 + c) or at an overlap (61141 + c, its outer half paler); a patch where
+# colours x and y meet is a disc of the two halves (61101 + c for one colour, base(m) + M for m < M)
+WHEEL_COLOURS = ((210, 50, 50, 255), (230, 140, 40, 255), (230, 210, 60, 255), (70, 170, 80, 255),
+                 (60, 110, 200, 255), (150, 70, 170, 255))
+
+
+def wheel_sector(colour, overlap):
+    size = 48
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    for j in range(size):
+        for i in range(size):
+            x, y = i + 0.5, size / 2 - (j + 0.5)
+            r, a = math.hypot(x, y), abs(math.degrees(math.atan2(y, x)))
+            if r <= size and a <= 30:
+                c = WHEEL_COLOURS[colour]
+                if overlap and r > size / 2:
+                    c = tuple((v + 255) // 2 for v in c[:3]) + (255,)
+                cv.put(i, j, c)
+    cv.label(str(colour), 30, size // 2 - 2, 1, (30, 25, 20, 255))
+    return cv
+
+
+def wheel_patch(x, y, number):
+    cv = Canvas(30, 30, (0, 0, 0, 0))
+    for j in range(30):
+        for i in range(30):
+            if (i - 14.5) ** 2 + (j - 14.5) ** 2 <= 15 * 15:
+                cv.put(i, j, WHEEL_COLOURS[x if i < 15 else y])
+    text = str(number)[-2:]
+    cv.label(text, (30 - text_width(text, 1)) // 2, 12, 1, (255, 255, 255, 255))
+    return cv
+
+
+for c in range(6):
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61131 + c)] = (lambda c=c: wheel_sector(c, False))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61141 + c)] = (lambda c=c: wheel_sector(c, True))
+    PICTURES["sprites/chapter1/screens/611/%d.png" % (61101 + c)] = (lambda c=c: wheel_patch(c, c, 61101 + c))
+for m, base in enumerate((61106, 61110, 61113, 61115, 61116)):
+    for big in range(m + 1, 6):
+        PICTURES["sprites/chapter1/screens/611/%d.png" % (base + big)] = (lambda m=m, b=big, n=base + big: wheel_patch(m, b, n))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -587,6 +793,20 @@ SOUNDS.update({
     "sound/cp2/Minigame-chopstick.mp3": lambda: tone([G5 * 2], 0.08, 0.35),
     "sound/cp2/Minigame-Marbles.mp3": lambda: tone([E5 * 2, C5 * 2], 0.1, 0.3),
 })
+# room 305's puzzles: the swappable lock's glow, the mailbox, the birdcage padlock, the box lid, the flowerpot
+SOUNDS.update({
+    "sound/cp2/Minigame-Bead_light.mp3": lambda: tone([E5, G5, C5 * 2], 0.5, 0.25),
+    "sound/cp2/Mailbox_open.mp3": lambda: tone([D5, A4], 0.4, 0.3),
+    "sound/cp2/Open_lock.mp3": lambda: tone([G4, D5, G5], 0.4, 0.3),
+    "sound/cp2/Boxopen.mp3": lambda: noise_burst(0.5, 0.2),
+    "sound/cp2/Minigame-nail.mp3": lambda: tone([A4 * 2], 0.08, 0.25),
+})
+# room 304's puzzles: the circular picture's flip, the colour wheels' turn (the tangram's snap and
+# applause are room 303's and 312's)
+SOUNDS.update({
+    "sound/cp2/Minigame-change_color.mp3": lambda: tone([A4, E5], 0.15, 0.25),
+    "sound/cp2/Card1.mp3": lambda: noise_burst(0.25, 0.2),
+})
 # one murmur per dubbed dialogue line, pitched by its speaker
 for line, pitch in ((50001, A4), (50002, A4), (50003, A4), (50004, A4), (50005, A4), (50006, D4), (50007, A4),
                     (50008, A4), (50009, A4)):
@@ -667,6 +887,44 @@ for clip, make in (
         ("Laugh", lambda: tone([E5, C5, E5, C5], 0.6, 0.2)), ("Fall", lambda: tone([G4, D4], 0.3)),
         ("Match", lambda: noise_burst(0.3, 0.3)), ("Fall2", lambda: tone([E4, C4, G4 / 2], 0.6))):
     SOUNDS["sound/cp2/%s.mp3" % clip] = make
+
+# ---------------------------------------------------------------------------- room 306, the gear room
+# Its backdrop and hint; the five-element stones (element e, normal and pressed: wood, fire, water,
+# metal, earth), the bead rings' beads (0 plain, 1-4 numbered); the rings' and stones' sounds.
+PICTURES["sprites/scene/cp2/gears.png"] = lambda: background((66, 60, 74, 255), (34, 30, 40, 255), "GEARS", floor((50, 44, 52, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/26.png"] = lambda: hint_picture((100, 90, 130, 255), "26")
+
+
+def element_stone(name, colour, pressed):
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19, (40, 30, 20, 255) if pressed else (230, 220, 200, 255))
+    cv.circle(19.5, 19.5, 16, tuple(c // 2 for c in colour[:3]) + (255,) if pressed else colour)
+    cv.label(name, (40 - text_width(name, 1)) // 2, 17, 1, (255, 255, 255, 255))
+    return cv
+
+
+def bead(number):
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    cv.circle(15.5, 15.5, 15, (90, 70, 40, 255))
+    cv.circle(15.5, 15.5, 13, (200, 170, 110, 255) if number else (150, 140, 120, 255))
+    if number:
+        cv.label(str(number), 14, 13, 1, (60, 30, 10, 255))
+    return cv
+
+
+for e, (name, colour) in enumerate((("WOOD", (60, 140, 60, 255)), ("FIRE", (190, 60, 40, 255)), ("WATER", (50, 90, 170, 255)),
+                                    ("METAL", (150, 150, 160, 255)), ("EARTH", (150, 110, 50, 255)))):
+    PICTURES["sprites/scene/cp2/wuxing_%d.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, False))
+    PICTURES["sprites/scene/cp2/wuxing_%d_down.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, True))
+for n in range(5):
+    PICTURES["sprites/scene/cp2/bead_%d.png" % n] = (lambda n=n: bead(n))
+SOUNDS.update({
+    "sound/cp2/Minigame-5-Gamelock1.mp3": lambda: tone([C4, G4], 0.4, 0.3),
+    "sound/cp2/Minigame-5-Gamelock2.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Rovolve_Bagua.mp3": lambda: tone([C5, E5, G5, C5 * 2], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Wuxing_stone.mp3": lambda: noise_burst(0.25, 0.2),
+    "sound/cp2/Open_coffin.mp3": lambda: tone([C4, D4, C4 / 2], 1.2, 0.25, 1.2),
+})
 
 
 # ---------------------------------------------------------------------------- room 311 (钟鼓楼)
@@ -798,6 +1056,88 @@ SOUNDS.update({
     "sound/cp2/Lock_on.mp3": lambda: tone([C5 * 2, G5], 0.12, 0.3),
     "sound/cp2/Minigame-Fokan_change.mp3": lambda: noise_burst(0.25, 0.2),
 })
+# ---------------------------------------------------------------------------- room 302, the iron door
+# The column dial's pointers and its picture, the seal's plate, rings (transparent inside, so a press
+# there reaches the ring under), marks and outcome pictures, the iron door's dial, marks and digits;
+# the backdrop, the hint and the clips of the column and the seal (the beads' light is the storeroom's).
+def seal_ring(outer, inner, colour, notch):
+    """A ring with a transparent centre (presses there reach the ring under it) and a notch on top."""
+    cv = Canvas(96, 96, (0, 0, 0, 0))
+    c = 47.5
+    for y in range(96):
+        for x in range(96):
+            d = math.hypot(x - c, y - c)
+            if inner <= d <= outer:
+                cv.put(x, y, colour)
+    cv.rect(45, 1, 51, int(c - inner) + 1, notch)
+    return cv
+
+
+def dial_pointer():
+    """A pointer turning about its foot: a bar with a tip, the pivot disc at the bottom."""
+    cv = Canvas(16, 80, (0, 0, 0, 0))
+    cv.rect(5, 10, 11, 76, (200, 170, 110, 255))
+    for y in range(10):
+        cv.rect(8 - y // 2 - 1, y, 8 + y // 2 + 1, y + 1, (230, 90, 60, 255))
+    cv.circle(7.5, 73, 6, (120, 90, 50, 255))
+    return cv
+
+
+def seal_eye():
+    """A red eye: the seal's marks keep their red when every picture is set to white."""
+    cv = Canvas(16, 16, (0, 0, 0, 0))
+    cv.circle(7.5, 7.5, 7, (200, 30, 30, 255))
+    cv.circle(7.5, 7.5, 3, (255, 200, 60, 255))
+    return cv
+
+
+def door_dial():
+    """The iron door's dial: a disc with an indicator pointing up."""
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 31.5, 31, (90, 90, 96, 255))
+    cv.circle(31.5, 31.5, 24, (120, 120, 128, 255))
+    cv.rect(29, 2, 35, 32, (230, 200, 80, 255))
+    return cv
+
+
+def iron_plaque(text, colour, w=64, h=24):
+    cv = Canvas(w, h, colour)
+    cv.rect(1, 1, w - 1, h - 1, tuple(min(255, v + 40) for v in colour[:3]) + (255,))
+    centred_label(cv, text, (h - 10) // 2, 2, (40, 30, 20, 255))
+    return cv
+
+
+def door_digit(text, colour):
+    cv = Canvas(24, 16, (0, 0, 0, 0))
+    cv.label(text, (24 - text_width(text, 2)) // 2, 3, 2, colour)
+    return cv
+
+
+def door_mark():
+    cv = Canvas(8, 24, (0, 0, 0, 0))
+    cv.rect(2, 0, 6, 24, (220, 220, 200, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/irondoor.png"] = lambda: background((56, 52, 60, 255), (30, 28, 34, 255), "IRON DOOR", floor((44, 40, 46, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/22.png"] = lambda: hint_picture((90, 86, 100, 255), "22")
+PICTURES["sprites/scene/cp2/huaibiao_pointer.png"] = dial_pointer
+PICTURES["sprites/scene/cp2/huaibiao_ren.png"] = lambda: iron_plaque("REN", (200, 180, 140, 255), 48, 64)
+PICTURES["sprites/scene/cp2/seal_plate.png"] = lambda: background((60, 40, 38, 255), (30, 22, 20, 255), "SEAL")
+for k, (outer, inner) in enumerate(((47.5, 35), (47.5, 30), (47.5, 20))):
+    PICTURES["sprites/scene/cp2/seal_ring%d.png" % k] = (
+        lambda outer=outer, inner=inner: seal_ring(outer, inner, (170, 150, 120, 255), (240, 230, 200, 255)))
+PICTURES["sprites/scene/cp2/seal_eye.png"] = lambda: seal_eye()
+PICTURES["sprites/scene/cp2/seal_old.png"] = lambda: iron_plaque("OLD SEAL", (200, 60, 50, 255), 64, 24)
+PICTURES["sprites/scene/cp2/seal_win.png"] = lambda: iron_plaque("WIN", (220, 80, 60, 255))
+PICTURES["sprites/scene/cp2/seal_nored.png"] = lambda: iron_plaque("NO RED", (150, 150, 150, 255))
+PICTURES["sprites/scene/cp2/seal_xian.png"] = lambda: iron_plaque("XIAN", (240, 220, 120, 255), 96, 12)
+PICTURES["sprites/scene/cp2/vault_dial.png"] = door_dial
+PICTURES["sprites/scene/cp2/vault_mark.png"] = door_mark
+for n in range(14):
+    PICTURES["sprites/scene/cp2/vault_digit%d.png" % n] = (lambda n=n: door_digit(str(n), (255, 220, 90, 255)))
+SOUNDS["sound/cp2/Gong.mp3"] = lambda: tone([C4 / 2, C4 / 2 * 1.5], 1.2, 0.4, 2.0)
+SOUNDS["sound/cp2/Minigame-Seal_puzzle.mp3"] = lambda: noise_burst(1.0, 0.12)
 
 
 def mp3(samples):

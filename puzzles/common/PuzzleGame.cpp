@@ -167,3 +167,28 @@ engine::GameObject* PuzzleGame::RequireChild(const std::string& path) {
   RejectTemplate("\"" + path + "\"", "no such object");
   return nullptr;
 }
+
+PuzzleGame::PictureButtons PuzzleGame::RequirePictureButtons(engine::GameObject* container, const std::string& where,
+                                                             size_t count) {
+  PictureButtons found;
+  if (!container) return found;
+  if (container->childCount() != count) {
+    RejectTemplate(where, std::to_string(count) + " children are needed, " + std::to_string(container->childCount()) +
+                              " found");
+    return found;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const std::string entry = where + "[" + std::to_string(i) + "]";
+    engine::GameObject* child = container->child(i);
+    engine::Button* button = RequireComponent<engine::Button>(child, entry);
+    engine::Image* image = RequireComponent<engine::Image>(child, entry);
+    found.buttons.push_back(button ? button->handleAs<engine::Button>() : engine::Handle<engine::Button>());
+    found.images.push_back(image ? image->handleAs<engine::Image>() : engine::Handle<engine::Image>());
+  }
+  return found;
+}
+
+void PuzzleGame::PictureButtons::OnClick(const std::function<void(size_t)>& press) {
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (engine::Button* button = buttons[i].get()) button->onClick.addListener([press, i] { press(i); });
+}

@@ -40,12 +40,15 @@
 // Inert: a template fault found at creation (RequireObject, RequireComponent, RejectTemplate) is
 // logged naming the template and the object, and the puzzle then ignores its input and never
 // finishes: every helper here refuses, and each handler returns on inert().
+#include <functional>
 #include <string>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
 #include "engine/ui/registry.h"
 #include "story/scenes/MiniGameBase.h"
 #include "story/scenes/MiniGameList.h"
@@ -155,6 +158,16 @@ class PuzzleGame : public MiniGameBase {
     return nullptr;
   }
   void RejectTemplate(const std::string& where, const std::string& what);
+  // The children of `container` that are buttons showing a picture (wheels, tiles), in child order:
+  // exactly `count` children, each with a Button and an Image, or a template fault naming `where`
+  // (then whatever was found). Null `container` (already rejected) gives none.
+  struct PictureButtons {
+    std::vector<engine::Handle<engine::Button>> buttons;
+    std::vector<engine::Handle<engine::Image>> images;
+    // Binds each button's click to `press` with the button's index.
+    void OnClick(const std::function<void(size_t)>& press);
+  };
+  PictureButtons RequirePictureButtons(engine::GameObject* container, const std::string& where, size_t count);
 
  private:
   enum Step { kReport, kGrant, kLeave, kStepCount };

@@ -1,7 +1,10 @@
 #include "puzzles/common/PuzzlePictures.h"
 
+#include <utility>
+
 #include "engine/core/object.h"
 #include "engine/platform/log.h"
+#include "engine/ui/graphic.h"
 #include "resources/ResourcesManager.h"
 
 engine::SpritePtr LoadPictureByNumber(const std::string& spriteDir, int number, const engine::GameObject* context) {
@@ -24,4 +27,9 @@ std::vector<engine::SpritePtr> LoadPicturesByNumber(const std::string& spriteDir
 void ReleasePictures(std::vector<engine::SpritePtr>& pictures, const std::string& spriteDir) {
   pictures.clear();
   ResourcesManager::Instance()->UnloadAB("sprites/" + spriteDir, true);
+}
+
+void ShowPicture(engine::Image& image, engine::SpritePtr picture) {
+  image.renderAlpha = picture ? 1.f : 0.f;
+  image.sprite = std::move(picture);
 }

@@ -17,6 +17,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 }
 
 engine::SpritePtr LoadPictureByNumber(const std::string& spriteDir, int number, const engine::GameObject* context);
@@ -25,3 +26,6 @@ std::vector<engine::SpritePtr> LoadPicturesByNumber(const std::string& spriteDir
                                                     const engine::GameObject* context);
 // Lets go of the pictures, then unloads the folder's archive and what was loaded from it.
 void ReleasePictures(std::vector<engine::SpritePtr>& pictures, const std::string& spriteDir);
+// Puts the picture on the image; a missing one (null) draws nothing, while the image stays enabled
+// and still takes taps: a wheel that is its own button stays usable with a picture missing.
+void ShowPicture(engine::Image& image, engine::SpritePtr picture);

@@ -34,7 +34,20 @@
 #include "puzzles/action/HoodleShoot.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/arrangement/Puzzle.h"
+#include "puzzles/arrangement/Tangram.h"
+#include "puzzles/common/ColorWheels.h"
+#include "puzzles/locks/GameColorN.h"
 #include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/BirdcageLock.h"
+#include "puzzles/locks/Flowerpot.h"
+#include "puzzles/locks/GameBoxChapter4.h"
+#include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
+#include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
+#include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "tests/app/GameProcess.h"
@@ -43,6 +56,12 @@
 #include "puzzles/sequence/Season.h"
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/locks/GameLock56.h"
+#include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
+#include "puzzles/locks/GameDesk.h"
+#include "puzzles/arrangement/NewStarPeak.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 
 namespace {
 
@@ -252,6 +271,34 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            DuZhuo::kCardSound,
                            GameLock::kExchangeSound,
                            BoGuJia::kClickSound,
+                           XiLouMengSuo::kStepSound,
+                           XiLouMengSuo::kLightSound,
+                           VaultDoor::kStepSound,
+                           BirdcageLock::kStepSound,
+                           BirdcageLock::kOpenSound,
+                           GameMailBox::kRollSound,
+                           GameMailBox::kOpenSound,
+                           GameBoxChapter4::kPressSound,
+                           GameBoxChapter4::kOpenSound,
+                           Flowerpot::kTapSound,
+                           Tangram::kSnapSound,
+                           Tangram::kApplause,
+                           Puzzle::kFlipSound,
+                           GameColorN::kTurnSound,
+                           GameLock56::kTurnSound,
+                           GoldenToad::kTurnSound,
+                           GoldenToad::kSolvedSound,
+                           ScreenPuzzle::kTurnSound,
+                           ScreenPuzzle::kLightSound,
+                           NewStarPeak::kStoneSound,
+                           NewStarPeak::kEndSound,
+                           GameLockChapter52::kSwapSound,
+                           GameLockChapter52::kTurnSound,
+                           GameLockChapter52::kLightSound,
+                           HuaiBiao::kWinSound,
+                           SealPuzzle::kLoopSound,
+                           SealPuzzle::kWinSound,
+                           VaultTieDoor::kLightSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -280,6 +327,14 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
       {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
       {GameLock::spriteDir, GameLock::kFirstPicture, GameLockRules::kSlots},
+      {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
+      {VaultDoor::spriteDir, VaultDoor::kOuterFirst, VaultDoorRules::kGlyphs},
+      {VaultDoor::spriteDir, VaultDoor::kMiddleFirst, VaultDoorRules::kGlyphs},
+      {BirdcageLock::spriteDir, BirdcageLock::kFirstPicture, BirdcageLockRules::kValues},
+      {GameMailBox::spriteDir, GameMailBox::kFirstPicture, GameMailBox::kPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
+      {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
+      {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -408,6 +463,16 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", Game_Puzzle1_2::kCharacterClue},
     {"Tip", Game_Puzzle1_2::kStageOneTip},
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
+    {"SI-Function", Flowerpot::kStoryFunction},
+    {"SI-Function", GameColorN::kStoryFunction},
+    {"SI-Function", GameLock56::kStoryFunction},
+    {"SI-Function", ScreenPuzzle::kStoryFunction},
+    {"Task", ScreenPuzzle::kStoryTask},
+    {"SI-Function", GameDesk::kStoryFunction},
+    {"Task", NewStarPeak::kNewGameTask},
+    {"SI-Function", GameLockChapter52::kStoryFunction},
+    {"Task", SealPuzzle::kRedEyeTask},
+    {"Task", SealPuzzle::kSealTask},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {

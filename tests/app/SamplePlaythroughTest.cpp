@@ -302,7 +302,9 @@ TEST(SampleWindow, TapsThroughToTheLoginInAWindow) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
   test::TempDir dir;
   const fs::path script = fs::path(dir.path()) / "window.txt";
-  std::ofstream(script) << "wait 1\ntap UIRoot/ui_view/PreLoginView/btnNext\nwait 2\nscreenshot login.png\nquit\n";
+  // The login screen shows its button once every base and chapter archive is loaded, a tenth of a
+  // second each: the wait leaves room for more of them.
+  std::ofstream(script) << "wait 1\ntap UIRoot/ui_view/PreLoginView/btnNext\nwait 4\nscreenshot login.png\nquit\n";
   const GameRun run = test::runGameIn(dir.path(), {"--content", sampleContent(), "--data", dir.file("data"),
                                                    "--screen", "540x960", "--script", script.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -35,7 +35,7 @@ TEST(BoGuJiaRules, OnlyCompartmentIHoldingCurioIWithTheGapInThreeMatches) {
 class BoGuJiaShelf : public test::PuzzleTestEnv {
  protected:
   BoGuJia* open(const std::string& templateName = "BoGuJia") {
-    useTemplatePictures("scene/cp2");
+    resolveTemplatePictures();
     openRoom({{kShelf, templateName}}, kRow);
     return enter<BoGuJia>(kShelf);
   }

@@ -94,6 +94,18 @@ class PickyDial : public EndingDial {
   }
 };
 
+// Needs a child "wheels" with two picture buttons.
+class WheelRowDial : public EndingDial {
+ public:
+  PictureButtons wheels;
+
+ protected:
+  void awake() override {
+    EndingDial::awake();
+    wheels = RequirePictureButtons(RequireChild("wheels"), "\"wheels\"", 2);
+  }
+};
+
 constexpr int kDial = 30101;
 constexpr int kOther = 30102;
 const char* const kRows = R"([
@@ -341,6 +353,47 @@ TEST_F(CommonPuzzle, ATemplateWithoutAPartNamesItAndThePuzzleStaysInert) {
   panel->addComponent<PickyDial>();
   panel->setActive(true);
   EXPECT_TRUE(recorder.logged("Second template, pointer (Second/pointer): no Image component"));
+}
+
+TEST_F(CommonPuzzle, ARowOfPictureButtonsNeedsItsCountOfChildrenEachWithAButtonAndAnImage) {
+  openRoom({{kDial, "Dial"}}, kRows);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<const char*>> children;  // the components of each child of "wheels"
+    const char* fault;                               // null: none
+  };
+  const Case cases[] = {
+      {"two wheels", {{"Image", "Button"}, {"Image", "Button"}}, nullptr},
+      {"one wheel", {{"Image", "Button"}}, "\"wheels\": 2 children are needed, 1 found"},
+      {"three wheels", {{"Image", "Button"}, {"Image", "Button"}, {"Image", "Button"}},
+       "\"wheels\": 2 children are needed, 3 found"},
+      {"a wheel without its image", {{"Image", "Button"}, {"Button"}}, "\"wheels\"[1] (Panel/wheels/w1): no Image component"},
+      {"a wheel without its button", {{"Image"}, {"Image", "Button"}}, "\"wheels\"[0] (Panel/wheels/w0): no Button component"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.clear();
+    engine::GameObject* panel = room->createChild("Panel");
+    panel->setActive(false);
+    engine::GameObject* wheels = panel->createChild("wheels");
+    for (size_t i = 0; i < c.children.size(); ++i) {
+      engine::GameObject* wheel = wheels->createChild("w" + std::to_string(i));
+      for (const std::string type : c.children[i]) type == "Image" ? (void)wheel->addComponent<engine::Image>()
+                                                                   : (void)wheel->addComponent<engine::Button>();
+    }
+    WheelRowDial* dial = panel->addComponent<WheelRowDial>();
+    panel->setActive(true);
+    EXPECT_EQ(dial->inert(), c.fault != nullptr);
+    if (c.fault) {
+      EXPECT_TRUE(recorder.logged(std::string("Panel template, ") + c.fault + "; the puzzle ignores input"));
+    } else {
+      ASSERT_EQ(dial->wheels.buttons.size(), 2u);
+      EXPECT_EQ(dial->wheels.images[1].get(), wheels->child(1)->getComponent<engine::Image>());
+      EXPECT_EQ(dial->wheels.buttons[0].get(), wheels->child(0)->getComponent<engine::Button>());
+    }
+    panel->destroy();
+    tick();
+  }
 }
 
 }  // namespace

@@ -441,14 +441,14 @@ TEST_F(Frame, AMissingStoryFunctionIsLoggedAndTheFrameGoesOn) {
 }
 
 // A fault in the sample's template, made by a change to its document.
-struct BrokenTemplate {
+struct FrameFault {
   const char* what;
   std::function<void(nlohmann::json&)> breakIt;
   const char* logged;
   const char* alsoLogged = nullptr;
 };
 
-class FrameBrokenTemplate : public test::FrameTestEnv, public testing::WithParamInterface<BrokenTemplate> {};
+class FrameBrokenTemplate : public test::FrameTestEnv, public testing::WithParamInterface<FrameFault> {};
 
 nlohmann::json* childNamed(nlohmann::json& node, const std::string& name) {
   for (nlohmann::json& c : node["children"])
@@ -479,7 +479,7 @@ void eraseChild(nlohmann::json& node, const std::string& name) { eraseFrom(node,
 void eraseComponent(nlohmann::json& node, const std::string& type) { eraseFrom(node, "components", "type", type); }
 
 TEST_P(FrameBrokenTemplate, IsNamedAndTheFrameIgnoresEveryPress) {
-  const BrokenTemplate& c = GetParam();
+  const FrameFault& c = GetParam();
   nlohmann::json doc;
   for (const auto& [name, text] : test::sampleFiles("prefabs/scenes/cp2", ".prefab"))
     if (name == "Gorogoa") doc = nlohmann::json::parse(text);
@@ -507,29 +507,29 @@ TEST_P(FrameBrokenTemplate, IsNamedAndTheFrameIgnoresEveryPress) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FrameBrokenTemplate,
     testing::Values(
-        BrokenTemplate{"a card short", [](nlohmann::json& d) { at(d, "gameContent")["children"].erase(15); },
+        FrameFault{"a card short", [](nlohmann::json& d) { at(d, "gameContent")["children"].erase(15); },
                        "gameContent: 15 cards; the deck has 16"},
-        BrokenTemplate{"the cards a level too deep",
+        FrameFault{"the cards a level too deep",
                        [](nlohmann::json& d) {
                          nlohmann::json cards = at(d, "gameContent");
                          eraseChild(d, "gameContent");
                          d["children"].push_back({{"name", "frame"}, {"children", nlohmann::json::array({cards})}});
                        },
                        "\"gameContent\": no such object", "the card's parent's parent holds no Gorogoa; the card does nothing"},
-        BrokenTemplate{"no win button", [](nlohmann::json& d) { eraseChild(d, "win"); }, "\"win\": no such object"},
-        BrokenTemplate{"a zoom button without its Button",
+        FrameFault{"no win button", [](nlohmann::json& d) { eraseChild(d, "win"); }, "\"win\": no such object"},
+        FrameFault{"a zoom button without its Button",
                        [](nlohmann::json& d) { eraseComponent(at(d, "ButtonContent/add2"), "Button"); },
                        "\"ButtonContent/add2\" (BrokenFrame/ButtonContent/add2): no Button component"},
-        BrokenTemplate{"a card without its data", [](nlohmann::json& d) { eraseComponent(at(d, "gameContent/card03"), "GorogoaItemData"); },
+        FrameFault{"a card without its data", [](nlohmann::json& d) { eraseComponent(at(d, "gameContent/card03"), "GorogoaItemData"); },
                        "card 3 (BrokenFrame/gameContent/card03): no GorogoaItemData component"},
-        BrokenTemplate{"zoom-in layers of B without the picture", [](nlohmann::json& d) { eraseChild(at(d, "gameContent/card01/B"), "B"); },
+        FrameFault{"zoom-in layers of B without the picture", [](nlohmann::json& d) { eraseChild(at(d, "gameContent/card01/B"), "B"); },
                        "card 1: zoom-in layers of B but no \"B/B\""},
-        BrokenTemplate{"no ghost", [](nlohmann::json& d) { d["components"][0]["fields"].erase("copy"); }, "copy: no object"},
-        BrokenTemplate{"no backdrop fade", [](nlohmann::json& d) { d["components"][0]["fields"].erase("Bg1"); },
+        FrameFault{"no ghost", [](nlohmann::json& d) { d["components"][0]["fields"].erase("copy"); }, "copy: no object"},
+        FrameFault{"no backdrop fade", [](nlohmann::json& d) { d["components"][0]["fields"].erase("Bg1"); },
                        "Bg1: no NewTranSparency"},
-        BrokenTemplate{"an element without its frame",
+        FrameFault{"an element without its frame",
                        [](nlohmann::json& d) { at(d, "gameContent/card00/A/yi")["components"][1]["fields"].erase("parten"); },
                        "element BrokenFrame/gameContent/card00/A/yi: parten is not this frame"}),
-    [](const testing::TestParamInfo<BrokenTemplate>& info) { return "Fault" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<FrameFault>& info) { return "Fault" + std::to_string(info.index); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/EventCenter.h"
 #include "core/GameDataManager.h"
@@ -9,11 +10,14 @@
 #include "engine/core/input.h"
 #include "engine/platform/file_system.h"
 #include "engine/ui/assets.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
-#include "resources/ResourcesManager.h"
 #include "puzzles/PuzzleComponents.h"
+#include "puzzles/common/PuzzleGame.h"
+#include "puzzles/common/PuzzlePictures.h"
+#include "resources/ResourcesManager.h"
 #include "story/StoryComponents.h"
 #include "story/scenes/GameScene.h"
 #include "ui/UIContent.h"
@@ -56,10 +60,16 @@ PuzzleTestEnv::PuzzleTestEnv() {
   host = std::make_shared<FakeHostActivity>(FakeHostConfig{});
   HostActivity::SetCurrent(host);
   GameDataManager::Instance()->loginType = LoginType::OshSDK;
+  // Pictures a template names ("puzzles/circle/face1") resolve through the resource layer, as in the
+  // game: those of a folder entered with loadSamplePictures are found, others stay empty.
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
 }
 
 PuzzleTestEnv::~PuzzleTestEnv() {
-  if (resolvesPictures_) engine::assets().setResolver<engine::Sprite>(nullptr);
+  engine::assets().setResolver<engine::Sprite>(nullptr);
   resetPublisherSdk();
 }
 
@@ -114,14 +124,12 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   addArchive(folder, pictures);
 }
 
-void PuzzleTestEnv::useTemplatePictures(const std::string& folder) {
-  loadSamplePictures(folder);
-  if (resolvesPictures_) return;
-  resolvesPictures_ = true;
+void PuzzleTestEnv::resolveTemplatePictures() {
   engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
     ResourcesManager* m = ResourcesManager::Existing();
     return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
   });
+  loadSamplePictures("scene/cp2");
 }
 
 nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {
@@ -148,6 +156,38 @@ void PuzzleTestEnv::swipe(const engine::GameObject& object, engine::Vec2 delta) 
   tick();
   input.injectPointerUp(from + delta);
   tick();
+}
+
+namespace {
+// The screen pixel `radius` canvas units from `pivot` in the direction of the angle z.
+engine::Vec2 onArc(engine::Vec3 pivot, float radius, float z) {
+  const float rad = z * 3.14159265f / 180;
+  const engine::Vec3 screen = engine::worldToScreenPoint(pivot + engine::Vec3{-std::sin(rad), std::cos(rad), 0} * radius);
+  return {screen.x, screen.y};
+}
+}  // namespace
+
+void PuzzleTestEnv::pressAndHold(engine::Vec3 pivot, float radius, float fromZ) {
+  world().system<engine::Input>().injectPointerDown(onArc(pivot, radius, fromZ));
+  tick();
+  for (int i = 0; i < 8; ++i) tick();
+}
+
+void PuzzleTestEnv::turn(engine::Vec3 pivot, float radius, float fromZ, float toZ, int steps) {
+  auto& input = world().system<engine::Input>();
+  pressAndHold(pivot, radius, fromZ);
+  for (int k = 1; k <= steps; ++k) {
+    input.injectPointerMove(onArc(pivot, radius, fromZ + (toZ - fromZ) * static_cast<float>(k) / static_cast<float>(steps)));
+    tick();
+  }
+  input.injectPointerUp(onArc(pivot, radius, toZ));
+  tick();
+}
+
+void PuzzleTestEnv::turnTo(const engine::GameObject& dial, float radius, float toZ, int steps) {
+  const float from = dial.worldRotation().eulerZ();
+  const float by = std::fmod(toZ - from + 540.f, 360.f) - 180.f;
+  turn(dial.worldPosition(), radius, from, from + by, steps);
 }
 
 void PuzzleTestEnv::leave() {
@@ -177,6 +217,34 @@ void PuzzleTestEnv::expectIgnoresInput(const engine::GameObject& tapped, double 
   EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 0u);
   EXPECT_TRUE(recorder.analytics().empty());
+}
+
+void PuzzleTestEnv::expectBrokenTemplates(const std::vector<BrokenTemplate>& cases, double seconds) {
+  for (const BrokenTemplate& c : cases) {
+    SCOPED_TRACE(c.fault);
+    recorder.clear();
+    enterPuzzle(c.sceneId);
+    engine::GameObject* panel = puzzlePanel(c.sceneId);
+    ASSERT_NE(panel, nullptr);
+    const PuzzleGame* puzzle = panel->getComponent<PuzzleGame>();
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_TRUE(recorder.logged(c.fault + "; the puzzle ignores input"));
+    EXPECT_TRUE(puzzle->inert());
+    engine::GameObject* tapped = panel->find(c.tapped);
+    ASSERT_NE(tapped, nullptr) << c.tapped;
+    expectIgnoresInput(*tapped, seconds);
+    leave();
+  }
+}
+
+void PuzzleTestEnv::expectPicturesUnloadedWithPanel(int sceneId, const std::string& spriteDir, int number) {
+  ASSERT_NE(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << "the folder is not loaded to begin with";
+  engine::GameObject* panel = puzzlePanel(sceneId);
+  ASSERT_NE(panel, nullptr);
+  leave();
+  panel->destroy();
+  tick();
+  EXPECT_EQ(LoadPictureByNumber(spriteDir, number, nullptr), nullptr) << spriteDir << " is still loaded";
 }
 
 bool PuzzleTestEnv::gameButtonShown(const std::string& name) const {
