@@ -18,6 +18,7 @@
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/arrangement/ChaDian.h"
 #include "puzzles/arrangement/NewStarPeak.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
@@ -68,6 +69,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<NewBaguaGameView>("NewBaguaGameView");
   registry.add<GameLock>("GameLock");
   registry.add<BoGuJia>("BoGuJia");
+  registry.add<ChaDian>("ChaDian");
   registry.add<Puzzle>("Puzzle");
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");
