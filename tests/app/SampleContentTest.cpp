@@ -56,6 +56,7 @@
 #include "puzzles/sequence/Season.h"
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/arrangement/ChaDian.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -271,6 +272,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            DuZhuo::kCardSound,
                            GameLock::kExchangeSound,
                            BoGuJia::kClickSound,
+                           ChaDian::kPutSound,
                            XiLouMengSuo::kStepSound,
                            XiLouMengSuo::kLightSound,
                            VaultDoor::kStepSound,
