@@ -18,6 +18,9 @@
 #include "puzzles/locks/GameColorN.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/arrangement/GameLock.h"
+#include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/arrangement/ChaDian.h"
 #include "puzzles/arrangement/NewStarPeak.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
@@ -66,6 +69,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameWallItem>("GameWallItem");
   registry.add<Game_Puzzle1_2>("Game_Puzzle1_2");
   registry.add<NewBaguaGameView>("NewBaguaGameView");
+  registry.add<GameLock>("GameLock");
+  registry.add<BoGuJia>("BoGuJia");
+  registry.add<ChaDian>("ChaDian");
   registry.add<Puzzle>("Puzzle");
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");

@@ -54,6 +54,9 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/arrangement/GameLock.h"
+#include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/arrangement/ChaDian.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -267,6 +270,9 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            FuJiWenGua::kStrokeSound,
                            FuJiWenGua::kShakeSound,
                            DuZhuo::kCardSound,
+                           GameLock::kExchangeSound,
+                           BoGuJia::kClickSound,
+                           ChaDian::kPutSound,
                            XiLouMengSuo::kStepSound,
                            XiLouMengSuo::kLightSound,
                            VaultDoor::kStepSound,
@@ -322,6 +328,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {Game_Puzzle1_2::spriteDir, Game_Puzzle1_2::kFirstPiece, 40},
       {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
       {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {GameLock::spriteDir, GameLock::kFirstPicture, GameLockRules::kSlots},
       {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
       {VaultDoor::spriteDir, VaultDoor::kOuterFirst, VaultDoorRules::kGlyphs},
       {VaultDoor::spriteDir, VaultDoor::kMiddleFirst, VaultDoorRules::kGlyphs},
