@@ -1140,29 +1140,6 @@ SOUNDS["sound/cp2/Gong.mp3"] = lambda: tone([C4 / 2, C4 / 2 * 1.5], 1.2, 0.4, 2.
 SOUNDS["sound/cp2/Minigame-Seal_puzzle.mp3"] = lambda: noise_burst(1.0, 0.12)
 
 
-# ---------------------------------------------------------------------------- room 309, the shrine picture swap
-# the five picture pieces of the shrine's lock (their highlights are flat plates of the template), its
-# lock's and swap's clips (its opening is the garden's wooden door)
-def piece_plate(w, h, colour, text, round_=False):
-    """A labelled piece: a plate (or a disc) in its colour with its name."""
-    cv = Canvas(w, h, (0, 0, 0, 0))
-    if round_:
-        cv.circle((w - 1) / 2, (h - 1) / 2, min(w, h) / 2 - 0.5, colour)
-    else:
-        cv.rect(0, 0, w, h, colour)
-        cv.rect(1, 1, w - 1, h - 1, tuple(min(255, c + 30) for c in colour[:3]) + (colour[3],))
-    centred_label(cv, text, (h - 5) // 2, 1, (255, 255, 255, 255))
-    return cv
-
-
-for k, colour in enumerate(((150, 90, 60, 255), (120, 110, 70, 255), (160, 130, 60, 255), (110, 80, 90, 255), (90, 100, 110, 255))):
-    PICTURES["sprites/scene/cp2/fk_piece%d.png" % k] = (lambda c=colour, k=k: piece_plate(32, 44, c, "P%d" % (k + 1)))
-SOUNDS.update({
-    "sound/cp2/Lock_on.mp3": lambda: tone([C5 * 2, G5], 0.12, 0.3),
-    "sound/cp2/Minigame-Fokan_change.mp3": lambda: noise_burst(0.25, 0.2),
-})
-
-
 def mp3(samples):
     pcm = struct.pack("<%dh" % len(samples), *samples)
     with tempfile.TemporaryDirectory() as tmp:

@@ -128,6 +128,13 @@ const Room kRooms[] = {
     {"room309", 309, {3690}},
     // 偏厅 with every clue read: each puzzle skipped, after a reset where its row offers one
     {"room309_skips", 309, {3690, 3691, 3693, 3695}},
+    // 偏厅's shrine, entered before, its inscription unread: a near miss, the same slot twice, the
+    // picture completed without the clue; the inscription read, a swap away and back opens the lock,
+    // the taps during its slide change nothing
+    {"room309_fokan", 309, {3690}},
+    // 偏厅's shrine with its inscription read: skipped after a choice, then skipped twice more and reset
+    // during its ending
+    {"room309_fokan_skips", 309, {3690, 3698}},
     // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
     {"room302", 302, {3620}, {}, nullptr, "Active_Skip_"},
     // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription

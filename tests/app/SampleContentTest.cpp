@@ -57,6 +57,7 @@
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
 #include "puzzles/arrangement/ChaDian.h"
+#include "puzzles/arrangement/FoKanGameControl.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -273,6 +274,9 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            GameLock::kExchangeSound,
                            BoGuJia::kClickSound,
                            ChaDian::kPutSound,
+                           FoKanGameControl::kLockOnSound,
+                           FoKanGameControl::kChangeSound,
+                           FoKanGameControl::kOpenSound,
                            XiLouMengSuo::kStepSound,
                            XiLouMengSuo::kLightSound,
                            VaultDoor::kStepSound,
