@@ -142,8 +142,8 @@ void FoKanGameControl::FinishGame() {
 // ---------------------------------------------------------------- game view buttons
 
 void FoKanGameControl::StartGame() {
-  // The start button and the first tap of the same attempt used to report a start each; one start
-  // per attempt goes out.
+  // The start button and the first tap both begin the attempt: one start report goes out for the two,
+  // not a second one for whichever comes later (a minor fault, but it doubles the analytics' starts).
   ReportStartOnce();
 }
 

@@ -3,7 +3,7 @@
 // swapping, the lock's slide and the finish after it, the clue gate, the skip's solved pieces and
 // late slide reported as skipped, the one finish however skips, resets and taps fall during the
 // slide, one start report for the start button and the first tap, the reset's new draw, the lock's
-// sound at every showing and a broken template.
+// sound at every showing, a malformed grant cell and a broken template.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,9 +98,10 @@ const std::initializer_list<int> kStart12034 = {1, 2, 0, 3, 4};
 class ShrineSwap : public test::PuzzleTestEnv {
  protected:
   ShrineSwap() : useDice_(dice) {}
-  FoKanGameControl* open(std::initializer_list<int> draws = kStart10234, const std::string& templateName = "FoKanGameControl") {
+  FoKanGameControl* open(std::initializer_list<int> draws = kStart10234, const std::string& templateName = "FoKanGameControl",
+                         const char* row = kRow) {
     dice.queueInts(draws);
-    openRoom({{kShrine, templateName}}, kRow);
+    openRoom({{kShrine, templateName}}, row);
     resolveTemplatePictures();
     return enter<FoKanGameControl>(kShrine);
   }
@@ -276,6 +277,20 @@ TEST_F(ShrineSwap, DuringTheSlideOfASolveTapsSkipsAndResetsChangeNothingAndItFin
   runFor(2);
   EXPECT_EQ(recorder.count(CustomType::Finish_MiniGame), 1u);
   EXPECT_EQ(recorder.analytics(), (Lines{"ndo_finishminigame Game_ShenKanSuo"}));
+}
+
+TEST_F(ShrineSwap, AMalformedGrantCellGrantsNothingButTheLockStillOpensReportsAndLeaves) {
+  FoKanGameControl* shrine = open(kStart10234, "FoKanGameControl",
+                                  R"([{"index":30908,"skip":1,"reset":1,"needTask":"","finishTask":"36x9"}])");
+  EXPECT_TRUE(recorder.logged("MiniGame 30908 finishTask \"36x9\" does not parse"));
+  tapSlot(shrine, 0);
+  tapSlot(shrine, 1);
+  runFor(1.1);
+  EXPECT_FLOAT_EQ(lockY(shrine), -63);
+  EXPECT_EQ(ending(), (Lines{"Play_EffectSound \"Lock_on\"", "analytics ndo_startminigame Game_ShenKanSuo",
+                             "Play_EffectSound \"Minigame-Fokan_change\"", "Play_EffectSound \"Open_wooden_door\"",
+                             "analytics ndo_finishminigame Game_ShenKanSuo", "InActive_Near_Scene", "Refresh_ReturnButton"}))
+      << "no grant, no Finish_MiniGame, no save";
 }
 
 TEST_F(ShrineSwap, TheStartButtonAndTheFirstTapReportOneStart) {
