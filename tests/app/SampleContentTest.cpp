@@ -57,6 +57,7 @@
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
 #include "puzzles/arrangement/ChaDian.h"
+#include "puzzles/arrangement/stump.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -273,6 +274,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            GameLock::kExchangeSound,
                            BoGuJia::kClickSound,
                            ChaDian::kPutSound,
+                           stump::kClickSound,
                            XiLouMengSuo::kStepSound,
                            XiLouMengSuo::kLightSound,
                            VaultDoor::kStepSound,
