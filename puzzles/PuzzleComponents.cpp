@@ -21,6 +21,7 @@
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
 #include "puzzles/arrangement/ChaDian.h"
+#include "puzzles/arrangement/stump.h"
 #include "puzzles/arrangement/NewStarPeak.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
@@ -72,6 +73,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameLock>("GameLock");
   registry.add<BoGuJia>("BoGuJia");
   registry.add<ChaDian>("ChaDian");
+  registry.add<stump>("stump");
   registry.add<Puzzle>("Puzzle");
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");

@@ -20,6 +20,7 @@
 #include "engine/ui/assets.h"
 #include "engine/ui/widgets.h"
 #include "puzzles/common/PuzzleGame.h"
+#include "puzzles/common/TapSelection.h"
 
 namespace engine {
 class CanvasGroup;
@@ -30,14 +31,8 @@ struct ChaDianRules {
   static constexpr std::array<int, 2> winList{1, 3};  // the snacks the guest likes
   static constexpr int kEmpty = -1;
   enum class Kind { None, Snack, Plate };
-  struct Target {
-    Kind kind = Kind::None;
-    int index = -1;
-    friend bool operator==(Target, Target) = default;
-  };
-  // What a tap did: nothing, a new selection (the old one let go), or a snack put on a plate (the
-  // selection cleared).
-  enum class Outcome { Ignored, Selected, Placed };
+  using Target = TapSelection<Kind>;
+  using Outcome = TapOutcome;
 
   std::vector<int> plates;  // by plate: the snack it holds, kEmpty for none
   int snacks = 0;

@@ -123,8 +123,8 @@ const Room kRooms[] = {
     {"room306", 306, {3660}},
     // 机轮阁 with every clue read: each puzzle skipped, the second skips and resets among them
     {"room306_skips", 306, {3660, 3661, 3663, 1005, 3666, 3668}},
-    // 偏厅, entered before, no clue read: each puzzle's near misses and its clue missing, then each
-    // solved with its clue, up to the exit
+    // 偏厅, entered before, no clue read: each puzzle's near misses and its clue missing (the stump has
+    // no clue), then each solved with its clue, up to the exit
     {"room309", 309, {3690}},
     // 偏厅 with every clue read: each puzzle skipped, after a reset where its row offers one
     {"room309_skips", 309, {3690, 3691, 3693, 3695}},

@@ -58,6 +58,7 @@
 #include "puzzles/arrangement/BoGuJia.h"
 #include "puzzles/arrangement/ChaDian.h"
 #include "puzzles/arrangement/FoKanGameControl.h"
+#include "puzzles/arrangement/stump.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -277,6 +278,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            FoKanGameControl::kLockOnSound,
                            FoKanGameControl::kChangeSound,
                            FoKanGameControl::kOpenSound,
+                           stump::kClickSound,
                            XiLouMengSuo::kStepSound,
                            XiLouMengSuo::kLightSound,
                            VaultDoor::kStepSound,
