@@ -6,6 +6,8 @@
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/action/DuZhuo.h"
+#include "puzzles/arrangement/FoKanGameControl.h"
+#include "puzzles/arrangement/FoKanItem.h"
 #include "puzzles/arrangement/GameLockChapter52.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
@@ -20,6 +22,10 @@
 #include "puzzles/arrangement/GameCattailHassock.h"
 #include "puzzles/arrangement/GameBox4.h"
 #include "puzzles/arrangement/GamePutOutFire.h"
+#include "puzzles/arrangement/GameLock.h"
+#include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/arrangement/ChaDian.h"
+#include "puzzles/arrangement/stump.h"
 #include "puzzles/arrangement/NewStarPeak.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
@@ -77,11 +83,17 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameCattailHassock>("GameCattailHassock");
   registry.add<GameBox4>("GameBox4");
   registry.add<GamePutOutFire>("GamePutOutFire");
+  registry.add<GameLock>("GameLock");
+  registry.add<BoGuJia>("BoGuJia");
+  registry.add<ChaDian>("ChaDian");
+  registry.add<stump>("stump");
   registry.add<Puzzle>("Puzzle");
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");
   registry.add<NewStarPeak>("NewStarPeak");
   registry.add<GameLockChapter52>("GameLockChapter52");
+  registry.add<FoKanGameControl>("FoKanGameControl");
+  registry.add<FoKanItem>("FoKanItem");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");

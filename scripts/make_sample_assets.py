@@ -1151,6 +1151,83 @@ SOUNDS.update({
 })
 
 
+# ---------------------------------------------------------------------------- room 309 (偏厅)
+# the quarter-piece lock, the curio shelf, the tea snacks, the stump and the shrine picture swap: the
+# room's backdrop and hint, the lock's quarter pictures (loaded by number), the pieces' pictures and
+# their highlights, the puzzles' sounds
+PICTURES["sprites/scene/cp2/sidehall.png"] = lambda: background((96, 74, 58, 255), (50, 38, 30, 255), "SIDE HALL",
+                                                                floor((70, 52, 40, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/29.png"] = lambda: hint_picture((120, 96, 70, 255), "29")
+
+
+def lock_quarter(value):
+    """Quarter piece `value` of the round lock face, drawn as the top-right quarter of its slot: the
+    picture covers the slot's rect, which reaches a fifth of a radius past the lock's centre lines."""
+    size, corner, radius = 72, 12, 60
+    colours = ((190, 70, 60, 255), (70, 150, 80, 255), (70, 100, 180, 255), (200, 170, 60, 255))
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    cx, cy = corner, size - corner  # the lock's centre, y down
+    for y in range(size):
+        for x in range(size):
+            dx, dy = x - cx, cy - y
+            if dx >= 0 and dy >= 0 and dx * dx + dy * dy <= radius * radius:
+                rim = dx * dx + dy * dy >= (radius - 4) ** 2 or dx < 2 or dy < 2
+                cv.put(x, y, (40, 30, 20, 255) if rim else colours[value])
+    cv.label(str(value + 1), cx + 20, cy - 40, 5, (255, 255, 255, 255))
+    cv.label(str(50254 + value), cx + 10, cy - 10, 1, (255, 255, 255, 220))
+    return cv
+
+
+for v in range(4):
+    PICTURES["sprites/chapter1/screens/502/%d.png" % (50254 + v)] = (lambda v=v: lock_quarter(v))
+
+
+def piece_plate(w, h, colour, text, round_=False):
+    """A labelled piece: a plate (or a disc) in its colour with its name."""
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    if round_:
+        cv.circle((w - 1) / 2, (h - 1) / 2, min(w, h) / 2 - 0.5, colour)
+    else:
+        cv.rect(0, 0, w, h, colour)
+        cv.rect(1, 1, w - 1, h - 1, tuple(min(255, c + 30) for c in colour[:3]) + (colour[3],))
+    centred_label(cv, text, (h - 5) // 2, 1, (255, 255, 255, 255))
+    return cv
+
+
+def glow_plate(w, h, colour):
+    """A highlight: a bright frame of the piece's size."""
+    cv = Canvas(w, h, (0, 0, 0, 0))
+    cv.rect(0, 0, w, h, colour)
+    cv.rect(3, 3, w - 3, h - 3, (0, 0, 0, 0))
+    return cv
+
+
+ROOM309 = {}
+# the curio shelf: curios 0, 1, 2, 4 and 5, each its own size, and their highlights
+for k, (w, h, colour) in {0: (36, 52, (70, 130, 170, 255)), 1: (48, 30, (170, 90, 60, 255)), 2: (30, 44, (120, 160, 90, 255)),
+                          4: (44, 44, (150, 110, 170, 255)), 5: (40, 36, (190, 160, 70, 255))}.items():
+    ROOM309["bgj_curio%d" % k] = (lambda w=w, h=h, c=colour, k=k: piece_plate(w, h, c, "C%d" % k, round_=k in (1, 4)))
+    ROOM309["bgj_light%d" % k] = (lambda w=w, h=h: glow_plate(w + 6, h + 6, (255, 230, 120, 230)))
+# the tea snacks: five snacks and their highlights, each of its own shape
+for k, (w, h, colour) in enumerate(((30, 30, (200, 170, 110, 255)), (36, 24, (230, 200, 80, 255)), (28, 28, (210, 150, 90, 255)),
+                                    (34, 26, (120, 170, 100, 255)), (26, 32, (170, 70, 80, 255)))):
+    ROOM309["cd_snack%d" % k] = (lambda w=w, h=h, c=colour, k=k: piece_plate(w, h, c, "S%d" % k, round_=k % 2 == 0))
+    ROOM309["cd_light%d" % k] = (lambda w=w, h=h: glow_plate(w + 6, h + 6, (255, 240, 160, 230)))
+# the stump's gems, kinds 1 to 4, and their highlights
+for k, colour in ((1, (200, 50, 60, 255)), (2, (60, 170, 90, 255)), (3, (60, 100, 210, 255)), (4, (220, 190, 60, 255))):
+    ROOM309["st_gem%d" % k] = (lambda c=colour, k=k: piece_plate(24, 24, c, "G%d" % k, round_=True))
+    ROOM309["st_light%d" % k] = (lambda k=k: glow_plate(30, 30, (255, 255, 200, 230)))
+# the shrine's five picture pieces
+for k, colour in enumerate(((150, 90, 60, 255), (120, 110, 70, 255), (160, 130, 60, 255), (110, 80, 90, 255), (90, 100, 110, 255))):
+    ROOM309["fk_piece%d" % k] = (lambda c=colour, k=k: piece_plate(32, 44, c, "P%d" % (k + 1)))
+for name, make in ROOM309.items():
+    PICTURES["sprites/scene/cp2/%s.png" % name] = make
+
+SOUNDS.update({
+    "sound/cp2/Minigame-Put_plate.mp3": lambda: tone([G4, C5], 0.15, 0.3),
+    "sound/cp2/Lock_on.mp3": lambda: tone([C5 * 2, G5], 0.12, 0.3),
+    "sound/cp2/Minigame-Fokan_change.mp3": lambda: noise_burst(0.25, 0.2),
+})
 # ---------------------------------------------------------------------------- room 302, the iron door
 # The column dial's pointers and its picture, the seal's plate, rings (transparent inside, so a press
 # there reaches the ring under), marks and outcome pictures, the iron door's dial, marks and digits;
@@ -1242,7 +1319,6 @@ for n in (27, 294, 295, 296, 307, 308, 309):
     PICTURES["sprites/ui/tips_pic/cp2/%d.png" % n] = (lambda n=n: hint_picture((120 + (n * 29) % 100, 90, 80, 255), str(n)))
 SOUNDS.update({
     "sound/cp2/Minigame-Huntianyi.mp3": lambda: tone([A4, E5], 0.25, 0.25),
-    "sound/cp2/Lock_on.mp3": lambda: tone([D5, A4], 0.15, 0.3),
     "sound/cp2/Revovle_coin2.mp3": lambda: tone([E5, G5, E5], 0.3, 0.2),
     "sound/cp2/Minigame-Suopian.mp3": lambda: noise_burst(0.2, 0.3),
     "sound/cp2/Minigame-filmout.mp3": lambda: tone([G4, C5, E5], 0.6, 0.2),

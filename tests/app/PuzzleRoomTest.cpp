@@ -136,6 +136,18 @@ const Room kRooms[] = {
      [](GameData& save) { save.bagList = {2037, 2054, 2038, 2041, 2033, 2042, 2039, 2053}; }},
     // 灵堂 with every clue read: each puzzle skipped, second skips and resets during the endings
     {"room307_skips", 307, {3670, 3671, 3673, 1033, 1034, 1035, 3678}},
+    // 偏厅, entered before, no clue read: each puzzle's near misses and its clue missing (the stump has
+    // no clue), then each solved with its clue, up to the exit
+    {"room309", 309, {3690}},
+    // 偏厅 with every clue read: each puzzle skipped, after a reset where its row offers one
+    {"room309_skips", 309, {3690, 3691, 3693, 3695}},
+    // 偏厅's shrine, entered before, its inscription unread: a near miss, the same slot twice, the
+    // picture completed without the clue; the inscription read, a swap away and back opens the lock,
+    // the taps during its slide change nothing
+    {"room309_fokan", 309, {3690}},
+    // 偏厅's shrine with its inscription read: skipped after a choice, then skipped twice more and reset
+    // during its ending
+    {"room309_fokan_skips", 309, {3690, 3698}},
     // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
     {"room302", 302, {3620}, {}, nullptr, "Active_Skip_"},
     // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription

@@ -63,6 +63,11 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/arrangement/GameLock.h"
+#include "puzzles/arrangement/BoGuJia.h"
+#include "puzzles/arrangement/ChaDian.h"
+#include "puzzles/arrangement/FoKanGameControl.h"
+#include "puzzles/arrangement/stump.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -283,6 +288,13 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            FuJiWenGua::kStrokeSound,
                            FuJiWenGua::kShakeSound,
                            DuZhuo::kCardSound,
+                           GameLock::kExchangeSound,
+                           BoGuJia::kClickSound,
+                           ChaDian::kPutSound,
+                           FoKanGameControl::kLockOnSound,
+                           FoKanGameControl::kChangeSound,
+                           FoKanGameControl::kOpenSound,
+                           stump::kClickSound,
                            XiLouMengSuo::kStepSound,
                            XiLouMengSuo::kLightSound,
                            VaultDoor::kStepSound,
@@ -349,6 +361,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {GameCattailHassock::spriteDir, GameCattailHassock::kFirstPicture, CattailHassockRules::kKinds},
       {DuZhuo::spriteDir, DuZhuo::kFirstStyle, DuZhuo::kStyles},
       {DuZhuo::spriteDir, DuZhuo::kFirstNumber, DuZhuo::kNumbers},
+      {GameLock::spriteDir, GameLock::kFirstPicture, GameLockRules::kSlots},
       {XiLouMengSuo::spriteDir, XiLouMengSuo::kFirstPicture, XiLouMengSuo::kPictures},
       {VaultDoor::spriteDir, VaultDoor::kOuterFirst, VaultDoorRules::kGlyphs},
       {VaultDoor::spriteDir, VaultDoor::kMiddleFirst, VaultDoorRules::kGlyphs},
