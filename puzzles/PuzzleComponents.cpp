@@ -4,7 +4,10 @@
 #include "puzzles/action/ChasingButterfly.h"
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
+#include "puzzles/action/Leaf.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/StoneShengKe.h"
+#include "puzzles/action/StoneWater.h"
 #include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameLockChapter52.h"
 #include "puzzles/arrangement/GameWall.h"
@@ -59,6 +62,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameSpringLock>("GameSpringLock");
   registry.add<GasRoom>("GasRoom");
   registry.add<NewChasingButterfly>("NewChasingButterfly");
+  registry.add<StoneWater>("StoneWater");
+  registry.add<Leaf>("Leaf");
+  registry.add<StoneShengKe>("StoneShengKe");
   // puzzles/arrangement/
   registry.add<GameWall>("GameWall");
   registry.add<GameWallItem>("GameWallItem");

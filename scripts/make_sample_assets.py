@@ -1063,6 +1063,42 @@ SOUNDS["sound/cp2/Gong.mp3"] = lambda: tone([C4 / 2, C4 / 2 * 1.5], 1.2, 0.4, 2.
 SOUNDS["sound/cp2/Minigame-Seal_puzzle.mp3"] = lambda: noise_burst(1.0, 0.12)
 
 
+# ---------------------------------------------------------------------------- room 314, the water drops
+# The drops' backdrop, the five element stones (golden, green, brown, blue, red, in drop-id order, each
+# with its letter), their light, the five drops, the leaf and the water it holds; the catch's clip.
+def water_drop(colour, letter):
+    """A drop: a round belly under a pointed top, its letter on it."""
+    cv = Canvas(24, 32, (0, 0, 0, 0))
+    cv.circle(11.5, 20.5, 11, colour)
+    for y in range(12):
+        half = y * 11 // 12
+        cv.rect(12 - half, y, 12 + half, y + 1, colour)
+    cv.label(letter, (24 - text_width(letter, 1)) // 2, 18, 1, (255, 255, 255, 255))
+    return cv
+
+
+def leaf_picture(water):
+    cv = Canvas(60, 20, (0, 0, 0, 0))
+    for y in range(20):
+        half = int(29 * math.sin(math.pi * (y + 0.5) / 20))
+        cv.rect(30 - half, y, 30 + half, y + 1, (80, 160, 190, 220) if water else (70, 140, 60, 255))
+    if not water:
+        cv.rect(2, 9, 58, 11, (40, 90, 30, 255))
+    return cv
+
+
+SW_ELEMENTS = (("JIN", (220, 180, 60, 255)), ("MU", (70, 160, 70, 255)), ("TU", (150, 110, 60, 255)),
+               ("SHUI", (60, 110, 200, 255)), ("HUO", (200, 60, 40, 255)))
+PICTURES["sprites/scene/cp2/sw_bg.png"] = lambda: background((40, 56, 66, 255), (20, 28, 34, 255), "DROPS", floor((34, 46, 40, 255), 150))
+for i, (name, colour) in enumerate(SW_ELEMENTS):
+    PICTURES["sprites/scene/cp2/sw_stone_%d.png" % i] = (lambda name=name, colour=colour: element_stone(name, colour, False))
+    PICTURES["sprites/scene/cp2/sw_drop_%d.png" % i] = (lambda name=name, colour=colour: water_drop(colour, name[0]))
+PICTURES["sprites/scene/cp2/sw_glow.png"] = lambda: glow(48, (255, 230, 140, 200))
+PICTURES["sprites/scene/cp2/sw_leaf.png"] = lambda: leaf_picture(False)
+PICTURES["sprites/scene/cp2/sw_leaf_water.png"] = lambda: leaf_picture(True)
+SOUNDS["sound/cp2/Minigame-Drip.mp3"] = lambda: tone([G5 * 2, E5], 0.15, 0.3)
+
+
 def mp3(samples):
     pcm = struct.pack("<%dh" % len(samples), *samples)
     with tempfile.TemporaryDirectory() as tmp:
