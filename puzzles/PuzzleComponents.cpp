@@ -41,6 +41,7 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/sequence/Maze.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -90,4 +91,6 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Season>("Season");
   registry.add<Game_DrumPanel>("Game_DrumPanel");
   registry.add<FuJiWenGua>("FuJiWenGua");
+  // room 314: the maze, the pegs, the drawing (puzzles/sequence/) and the drops (puzzles/action/)
+  registry.add<Maze>("Maze");
 }
