@@ -715,6 +715,18 @@ def pavilion_coin():
 PICTURES["sprites/scene/cp2/maze_disc.png"] = lambda: pavilion_disc(130, (70, 60, 50, 255), (150, 120, 80, 255))
 PICTURES["sprites/scene/cp2/maze_coin.png"] = pavilion_coin
 
+
+def pavilion_ring(size, colour, width):
+    cv = pavilion_disc(size, (0, 0, 0, 0), colour)
+    cv.circle((size - 1) / 2, (size - 1) / 2, size / 2 - width, (0, 0, 0, 0))
+    return cv
+
+
+# the peg board's peg, its selection ring and a hole
+PICTURES["sprites/scene/cp2/peg.png"] = lambda: pavilion_disc(40, (200, 150, 80, 255), (120, 80, 30, 255))
+PICTURES["sprites/scene/cp2/peg_mark.png"] = lambda: pavilion_ring(48, (250, 240, 120, 255), 4)
+PICTURES["sprites/scene/cp2/peg_hole.png"] = lambda: pavilion_disc(34, (25, 30, 35, 255), (90, 100, 110, 255))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -1004,6 +1016,7 @@ SOUNDS.update({
 # turn and the pegs' applause are room 303's and 312's)
 SOUNDS.update({
     "sound/cp2/Minigame-Coin_move.mp3": lambda: tone([E5, G5], 0.3, 0.2),
+    "sound/cp2/Minigame-Chess.mp3": lambda: tone([G4, C5], 0.15, 0.3),
 })
 
 
