@@ -54,6 +54,8 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/sequence/Maze.h"
+#include "puzzles/sequence/ShiZiQi.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -115,4 +117,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Season>("Season");
   registry.add<Game_DrumPanel>("Game_DrumPanel");
   registry.add<FuJiWenGua>("FuJiWenGua");
+  // room 314: the maze, the pegs, the drawing (puzzles/sequence/) and the drops (puzzles/action/)
+  registry.add<Maze>("Maze");
+  registry.add<ShiZiQi>("ShiZiQi");
 }

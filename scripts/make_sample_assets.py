@@ -693,6 +693,40 @@ for m, base in enumerate((61106, 61110, 61113, 61115, 61116)):
     for big in range(m + 1, 6):
         PICTURES["sprites/chapter1/screens/611/%d.png" % (base + big)] = (lambda m=m, b=big, n=base + big: wheel_patch(m, b, n))
 
+# ---- room 314 (水榭): its backdrop and hint picture; the maze's disc and coin
+PICTURES["sprites/scene/cp2/pavilion.png"] = lambda: background((70, 110, 120, 255), (30, 55, 60, 255), "PAVILION",
+                                                                floor((45, 75, 80, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/34.png"] = lambda: hint_picture((70, 120, 130, 255), "34")
+
+
+def pavilion_disc(size, fill, rim):
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    cv.circle((size - 1) / 2, (size - 1) / 2, size / 2, rim)
+    cv.circle((size - 1) / 2, (size - 1) / 2, size / 2 - 3, fill)
+    return cv
+
+
+def pavilion_coin():
+    cv = pavilion_disc(28, (230, 190, 60, 255), (150, 110, 20, 255))
+    cv.rect(11, 11, 17, 17, (150, 110, 20, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/maze_disc.png"] = lambda: pavilion_disc(130, (70, 60, 50, 255), (150, 120, 80, 255))
+PICTURES["sprites/scene/cp2/maze_coin.png"] = pavilion_coin
+
+
+def pavilion_ring(size, colour, width):
+    cv = pavilion_disc(size, (0, 0, 0, 0), colour)
+    cv.circle((size - 1) / 2, (size - 1) / 2, size / 2 - width, (0, 0, 0, 0))
+    return cv
+
+
+# the peg board's peg, its selection ring and a hole
+PICTURES["sprites/scene/cp2/peg.png"] = lambda: pavilion_disc(40, (200, 150, 80, 255), (120, 80, 30, 255))
+PICTURES["sprites/scene/cp2/peg_mark.png"] = lambda: pavilion_ring(48, (250, 240, 120, 255), 4)
+PICTURES["sprites/scene/cp2/peg_hole.png"] = lambda: pavilion_disc(34, (25, 30, 35, 255), (90, 100, 110, 255))
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -976,6 +1010,13 @@ SOUNDS.update({
     "sound/cp2/Minigame-Huasha.mp3": lambda: noise_burst(0.4, 0.12),
     "sound/cp2/Fujitable_shake.mp3": lambda: noise_burst(0.8, 0.2),
     "sound/cp2/Minigame-Playing_card.mp3": lambda: noise_burst(0.1, 0.2),
+})
+
+# room 314's puzzles: the maze's coin, the pegs, the drawing's brush, the drops and the stones (the maze's
+# turn and the pegs' applause are room 303's and 312's)
+SOUNDS.update({
+    "sound/cp2/Minigame-Coin_move.mp3": lambda: tone([E5, G5], 0.3, 0.2),
+    "sound/cp2/Minigame-Chess.mp3": lambda: tone([G4, C5], 0.15, 0.3),
 })
 
 

@@ -53,7 +53,9 @@
 #include "tests/app/GameProcess.h"
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
+#include "puzzles/sequence/Maze.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/sequence/ShiZiQi.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -295,6 +297,10 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            SealPuzzle::kLoopSound,
                            SealPuzzle::kWinSound,
                            VaultTieDoor::kLightSound,
+                           Maze::kTurnSound,
+                           Maze::kMoveSound,
+                           ShiZiQi::kJumpSound,
+                           ShiZiQi::kWinSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
