@@ -95,8 +95,9 @@ void StoneWater::awake() {
   engine::GameObject* jian = RequireChild("img_leaf/img_water_d");
   if (inert()) return;
 
-  auto at = [this](const char* list, size_t i, const engine::GameObject* object) {
-    return std::string(list) + "[" + std::to_string(i) + "] (" + Extension::GetTransformPath(object, gameObject()) + ")";
+  auto entry = [](const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; };
+  auto at = [&](const char* list, size_t i, const engine::GameObject* object) {
+    return entry(list, i) + " (" + Extension::GetTransformPath(object, gameObject()) + ")";
   };
   // Stones and characters: five each, their lit overlay as child 0.
   for (auto [holder, list, name] : {std::tuple{stone.get(), &stoneList, "stoneList"}, {zi.get(), &ziList, "ziList"}}) {
@@ -115,9 +116,9 @@ void StoneWater::awake() {
     const std::string where = at("waterList", i, drop);
     if (StoneWaterRules::DropId(drop->name()) != static_cast<int>(i))
       RejectTemplate(where, "expected " + std::string(StoneWaterRules::kDropNames[i]));
-    engine::Rigidbody2D* body = RequireComponent<engine::Rigidbody2D>(drop, "waterList[" + std::to_string(i) + "]");
-    RequireComponent<engine::Collider2D>(drop, "waterList[" + std::to_string(i) + "]");
-    TranSparency* fade = RequireComponent<TranSparency>(drop, "waterList[" + std::to_string(i) + "]");
+    engine::Rigidbody2D* body = RequireComponent<engine::Rigidbody2D>(drop, entry("waterList", i));
+    RequireComponent<engine::Collider2D>(drop, entry("waterList", i));
+    TranSparency* fade = RequireComponent<TranSparency>(drop, entry("waterList", i));
     waterList.push_back(drop->handle());
     bodies_.push_back(body ? body->handleAs<engine::Rigidbody2D>() : engine::Handle<engine::Rigidbody2D>());
     fades_.push_back(fade ? fade->handleAs<TranSparency>() : engine::Handle<TranSparency>());
@@ -125,7 +126,7 @@ void StoneWater::awake() {
   // Score marks: five images; the first two give the lit and the unlit colour.
   if (panel->childCount() != StoneWaterRules::kCatchesToWin) RejectTemplate("scoreList", "five score marks are needed");
   for (size_t i = 0; i < panel->childCount(); ++i)
-    if (engine::Image* mark = RequireComponent<engine::Image>(panel->child(i), "scoreList[" + std::to_string(i) + "]"))
+    if (engine::Image* mark = RequireComponent<engine::Image>(panel->child(i), entry("scoreList", i)))
       scoreList.push_back(mark->handleAs<engine::Image>());
   RequireComponent<engine::Collider2D>(leafObject, "leaf");
   RequireComponent<Leaf>(leafObject, "leaf");
