@@ -133,6 +133,11 @@ const Room kRooms[] = {
     {"room314", 314, {3740}},
     // 水榭 with every clue read: each puzzle skipped
     {"room314_skips", 314, {3740, 3741, 3743}},
+    // 水榭, entered before, the stone board unread: the board's two orders read, the water drops lost
+    // with the leaf held clear of them, then won with the leaf under the drops of the cycle
+    {"room314_drops", 314, {3740}},
+    // 水榭 with the stone board read: the water drops skipped during a run
+    {"room314_drops_skips", 314, {3740, 3748}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

@@ -22,7 +22,9 @@
 #include "puzzles/action/ChasingButterfly.h"
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
+#include "puzzles/action/Leaf.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/StoneShengKe.h"
 #include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
@@ -301,6 +303,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Maze::kMoveSound,
                            ShiZiQi::kJumpSound,
                            ShiZiQi::kWinSound,
+                           Leaf::kDripSound,
+                           StoneShengKe::kStoneSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
