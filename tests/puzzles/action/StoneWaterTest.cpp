@@ -220,6 +220,9 @@ TEST_F(Drops, FiveCatchesInTheCycleWinAtTheNextRound) {
   EXPECT_FLOAT_EQ(game->waterList[kBlue]->getComponent<engine::Rigidbody2D>()->gravityScale(),
                   StoneWater::BodyGravityScale(kFast, 981));
   EXPECT_EQ(recorder.analytics(), (Lines{"ndo_startminigame Game_StoneWater"}));
+  const test::RandomRequest fall = intRange(0, 2), gravity = intRange(3, 12);
+  EXPECT_EQ(dice.requests(), (std::vector<test::RandomRequest>{fall, fall, fall, fall, gravity, fall}))
+      << "each drop's draw, a released drop's gravity right after it";
   ASSERT_TRUE(runUntil([&] { return !dropShown(game, kBlue); }, 2)) << "caught";
   EXPECT_EQ(game->rules.num, 1);
   EXPECT_TRUE(game->leaf_water_jia->activeSelf());
@@ -398,6 +401,24 @@ TEST_F(Drops, ShowingAgainEndsARunLeftBehind) {
   runFor(4);  // the chain is cancelled: the dice would fail
   start({kGolden});
   EXPECT_EQ(recorder.analytics(), (Lines{"ndo_startminigame Game_StoneWater"})) << "a new attempt";
+}
+
+TEST_F(Drops, SomethingElseFallingOnTheLeafIsLoggedAndCountsNothing) {
+  nlohmann::json tree = sampleTemplate("StoneWater", "SwPebble");
+  tree["children"].push_back(nlohmann::json::parse(R"({"name":"pebble","rect":{"pos":[0,-250],"size":[40,40]},
+    "components":[{"type":"Image"},{"type":"CircleCollider2D","fields":{"radius":20}},{"type":"Rigidbody2D"}]})"));
+  addTemplate("SwPebble", tree.dump());
+  installTemplates();
+  StoneWater* game = open("SwPebble");
+  ASSERT_FALSE(game->inert());
+  start({kRed});  // far from the leaf at rest
+  recorder.clear();
+  runFor(1);
+  EXPECT_TRUE(recorder.logged("Leaf: struck by UIRoot/sceneContent/Room301/SwPebble/pebble, not a drop; ignored"));
+  EXPECT_TRUE(game->gameObject()->find("pebble")->activeSelf());
+  EXPECT_EQ(recorder.count(CustomType::Play_EffectSound), 0u);
+  EXPECT_EQ(game->rules.num, 0);
+  EXPECT_FALSE(game->leaf_water_jia->activeSelf());
 }
 
 TEST_F(Drops, ABrokenTemplateIsNamedAndThePuzzleIgnoresInput) {
