@@ -1,15 +1,13 @@
 #pragma once
-// The water drops: five stones of the elements stand in a row with their characters, a drop of each
-// colour hangs above its stone (golden, green, brown, blue, red). After the start button a round
-// comes at once and then every 3.5 s: some drops fall (their stones and characters light up) and the
-// player drags the leaf along the bottom to catch them. The first drop caught starts the generating
-// cycle (golden, blue, green, red, brown, then golden again); each catch that follows the cycle lights
-// a score mark, a wrong one counts nothing, and the drop that would overcome the last good one never
-// falls. Five good catches win at the next round: the panel closes, then the row's grants and the
-// finish report. Ten rounds without them lose: the start button comes back with "未接到足够的水".
-// A reset ends a run under way (the start button comes back); the skip wins at once. No clue gate.
-// The enable hook is replaced: each showing ends any run and shows the idle board itself, so the
-// base's reset is not wanted (the row's autoReset is not applied). Label: Game_StoneWater.
+// The water drops: five element stones in a row, a drop of each colour above its stone. After the
+// start button a round comes at once and then every 3.5 s: some drops fall (their stones light up)
+// and the player drags the leaf along the bottom to catch them. The first catch starts the generating
+// cycle (golden, blue, green, red, brown); each catch that follows it lights a score mark, a wrong one
+// counts nothing, and the drop overcoming the last good one never falls. Five good catches win at the
+// next round: the panel closes, then the row's grants and the finish report; ten rounds without them
+// lose ("未接到足够的水", the start button again). A reset ends a run under way; the skip wins at once.
+// No clue gate. The enable hook is replaced: each showing ends any run and shows the idle board
+// itself, so the base's reset is not wanted (the row's autoReset is not applied). Label: Game_StoneWater.
 #include <array>
 #include <functional>
 #include <optional>
