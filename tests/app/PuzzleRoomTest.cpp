@@ -129,10 +129,11 @@ const Room kRooms[] = {
     // read): each puzzle skipped
     {"room302_skips", 302, {3620, 3621, 3623, 3076, 3624}, {}, nullptr, "Active_Skip_"},
     // 水榭, entered before, no clue read: the chart read, the maze's dead end and its reset, then its
-    // eleven presses; the peg board stuck, reset and solved, up to the exit
+    // eleven presses; the peg board stuck, reset and solved; the drawing in another order, reset and
+    // drawn in child order, up to the exit
     {"room314", 314, {3740}},
     // 水榭 with every clue read: each puzzle skipped
-    {"room314_skips", 314, {3740, 3741, 3743}},
+    {"room314_skips", 314, {3740, 3741, 3743, 3745}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

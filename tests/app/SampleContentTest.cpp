@@ -56,6 +56,7 @@
 #include "puzzles/sequence/Maze.h"
 #include "puzzles/sequence/Season.h"
 #include "puzzles/sequence/ShiZiQi.h"
+#include "puzzles/sequence/YiBiHua.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -301,6 +302,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Maze::kMoveSound,
                            ShiZiQi::kJumpSound,
                            ShiZiQi::kWinSound,
+                           YiBiHua::kCellSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
