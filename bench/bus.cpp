@@ -1,4 +1,5 @@
-// Cost of a bus emission against a direct std::function call.
+// Cost of a bus emission against a direct std::function call, with heap allocations per emission
+// ("allocs").
 //   bench_bus --benchmark_filter=Emit
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,10 @@
 #include "core/EventCenter.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
+
+#include "alloc_counter.h"
+
+using bench::g_allocations;
 
 namespace {
 
@@ -37,10 +42,13 @@ void BM_Emit(benchmark::State& state) {
     EventCenter::AddEventListener(CustomType::Get_Item, c, &Counter::OnItem);
     counters.push_back(c);
   }
+  long long before = g_allocations.load();
   for (auto _ : state) {
     EventCenter::Emit(CustomType::Get_Item, 5, true);
     benchmark::ClobberMemory();
   }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
   benchmark::DoNotOptimize(counters.front()->total);
   state.counters["listeners"] = static_cast<double>(state.range(0));
   EventCenter::Clear();

@@ -1,11 +1,16 @@
-// Frame-loop costs of the engine core: a full frame of a large scene, routine start and resume,
-// destroy and weak-handle checks. Every benchmark also reports heap allocations per iteration
+// Frame-loop costs of the engine core: a full frame of a large scene against the floor of its work,
+// routine start and resume, destroy and weak-handle checks. Every benchmark also reports heap allocations per iteration
 // ("allocs"), counted by the global operator new below, so "an idle frame allocates nothing"
 // shows as allocs = 0.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <coroutine>
 #include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -85,6 +90,86 @@ void BM_Frame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(scene.wakeups), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+// The least a frame of BM_Frame's work can cost, measured in the same process: 1,000 objects of two
+// classes whose virtual update writes one field, called in order through a vector of pointers;
+// then the 10 earliest of 1,000 wake times popped from a binary heap, each resuming one suspended
+// coroutine and pushed back with its next time. BM_Frame over this is the frame loop's overhead.
+struct FloorObject {
+  virtual ~FloorObject() = default;
+  virtual void update(float dt) = 0;
+};
+struct FloorSpinner : FloorObject {
+  float angle = 0;
+  void update(float dt) override { angle += 90.0f * dt; }
+};
+struct FloorBlinker : FloorObject {
+  float phase = 0;
+  void update(float dt) override { phase += dt; }
+};
+
+struct FloorTask {
+  struct promise_type {
+    FloorTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+FloorTask floorPulse(long long* wakeups) {
+  for (;;) {
+    ++*wakeups;
+    co_await std::suspend_always{};
+  }
+}
+
+void BM_FrameFloor(benchmark::State& state) {
+  std::vector<std::unique_ptr<FloorObject>> owned;
+  std::vector<FloorObject*> objects;
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 2)
+      owned.push_back(std::make_unique<FloorSpinner>());
+    else
+      owned.push_back(std::make_unique<FloorBlinker>());
+    objects.push_back(owned.back().get());
+  }
+  struct Wake {
+    double due;
+    int task;
+    bool operator>(const Wake& other) const { return due > other.due; }
+  };
+  long long wakeups = 0;
+  std::vector<FloorTask> tasks;
+  std::vector<double> periods;
+  std::vector<Wake> heap;
+  for (int i = 0; i < 1000; ++i) {
+    tasks.push_back(floorPulse(&wakeups));
+    periods.push_back(0.5 + static_cast<double>(i % 10) * 0.5);
+    heap.push_back({periods.back() * (static_cast<double>(i) / 1000.0), i});
+  }
+  std::make_heap(heap.begin(), heap.end(), std::greater<>());
+  const float dt = 1.0f / 60.0f;
+  long long before = g_allocations.load();
+  for (auto _ : state) {
+    for (FloorObject* o : objects) o->update(dt);
+    for (int n = 0; n < 10; ++n) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      Wake& w = heap.back();
+      tasks[static_cast<size_t>(w.task)].handle.resume();
+      w.due += periods[static_cast<size_t>(w.task)];
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+  benchmark::DoNotOptimize(wakeups);
+  for (auto& t : tasks) t.handle.destroy();
+}
+BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMicrosecond);
 
 // The same scene with nothing due: no component overrides a frame hook and no routine wakes.
 void BM_IdleFrame(benchmark::State& state) {

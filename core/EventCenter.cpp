@@ -46,6 +46,20 @@ bool ListenerOwner::alive() const {
   return false;
 }
 
+const bool* ListenerOwner::aliveFlag() const {
+  static const bool always = true;
+  static const bool never = false;
+  switch (kind_) {
+    case Kind::Untracked:
+      return &always;
+    case Kind::Token:
+      return token_ ? &token_->alive : &never;
+    case Kind::Weak:
+      return &never;
+  }
+  return &never;
+}
+
 bool operator==(const ListenerOwner& a, const ListenerOwner& b) {
   if (a.address_ != b.address_ || a.kind_ != b.kind_) return false;
   switch (a.kind_) {
@@ -106,53 +120,13 @@ std::string pathOrNull(const engine::GameObject* object) { return object ? objec
 
 namespace {
 
-using ListenerList = std::vector<std::shared_ptr<const EventCenter::ListenerBase>>;
-
-struct Chain {
-  const busdetail::Signature* sig = nullptr;
-  std::shared_ptr<const ListenerList> listeners;  // replaced, never changed in place: emissions keep theirs
-};
-
-struct Table {
-  std::array<Chain, kCustomTypeCount> known;
-  std::unordered_map<int32_t, Chain> other;  // values outside the enumeration
-
-  Chain* find(CustomType id) {
-    const auto v = static_cast<int32_t>(id);
-    if (v >= 0 && v < kCustomTypeCount) {
-      Chain& c = known[static_cast<size_t>(v)];
-      return c.listeners ? &c : nullptr;
-    }
-    auto it = other.find(v);
-    return it == other.end() ? nullptr : &it->second;
-  }
-  Chain& create(CustomType id) {
-    const auto v = static_cast<int32_t>(id);
-    if (v >= 0 && v < kCustomTypeCount) return known[static_cast<size_t>(v)];
-    return other[v];
-  }
-  void erase(CustomType id) {
-    const auto v = static_cast<int32_t>(id);
-    if (v >= 0 && v < kCustomTypeCount) {
-      known[static_cast<size_t>(v)] = Chain{};
-    } else {
-      other.erase(v);
-    }
-  }
-};
-
-Table& table() {
-  static Table t;
-  return t;
-}
-
 EventCenter::TraceHook& traceHook() {
   static EventCenter::TraceHook hook;
   return hook;
 }
 
 bool sameSignature(const busdetail::Signature& a, const busdetail::Signature& b) {
-  return &a == &b || a.type == b.type;
+  return &a == &b || *a.type == *b.type;
 }
 
 [[noreturn]] void mismatch(CustomType id, const char* what, const busdetail::Signature& given,
@@ -161,75 +135,142 @@ bool sameSignature(const busdetail::Signature& a, const busdetail::Signature& b)
                          " does not match the listeners " + chain.text());
 }
 
+bool inEnumeration(CustomType id) {
+  const auto v = static_cast<int32_t>(id);
+  return v >= 0 && v < kCustomTypeCount;
+}
+
 }  // namespace
 
-void EventCenter::addListener(CustomType id, std::shared_ptr<const ListenerBase> listener,
-                              const busdetail::Signature& sig) {
-  Table& t = table();
-  if (Chain* chain = t.find(id)) {
-    if (!sameSignature(*chain->sig, sig)) mismatch(id, "listener", sig, *chain->sig);
-    auto next = std::make_shared<ListenerList>(*chain->listeners);
-    next->push_back(std::move(listener));
-    chain->listeners = std::move(next);
-    return;
+// Chains of ids outside the enumeration, and the lists replaced while an emission ran.
+struct EventCenter::Side {
+  std::unordered_map<int32_t, Chain> others;
+  std::vector<std::shared_ptr<const ListenerList>> retired;
+};
+
+EventCenter::Side& EventCenter::side() {
+  static Side s;
+  return s;
+}
+
+const EventCenter::Chain* EventCenter::findOther(CustomType id) {
+  auto& others = side().others;
+  auto it = others.find(static_cast<int32_t>(id));
+  return it == others.end() ? nullptr : &it->second;
+}
+
+// Every change of a chain goes through here. `next` null or empty deletes the id's entry. The old
+// list waits in `retired` while an emission may still be walking it.
+void EventCenter::setList(CustomType id, const busdetail::Signature* sig, std::shared_ptr<const ListenerList> next) {
+  if (next && next->listeners.empty()) next.reset();
+  std::shared_ptr<const ListenerList> old;
+  if (inEnumeration(id)) {
+    Chain& c = chains_[static_cast<size_t>(static_cast<int32_t>(id))];
+    old = std::exchange(c.list, std::move(next));
+    c.sig = c.list ? sig : nullptr;
+  } else if (next) {
+    Chain& c = side().others[static_cast<int32_t>(id)];
+    old = std::exchange(c.list, std::move(next));
+    c.sig = sig;
+  } else {
+    auto& others = side().others;
+    auto it = others.find(static_cast<int32_t>(id));
+    if (it == others.end()) return;
+    old = std::move(it->second.list);
+    others.erase(it);
   }
-  Chain& chain = t.create(id);
-  chain.sig = &sig;
-  chain.listeners = std::make_shared<const ListenerList>(ListenerList{std::move(listener)});
+  if (old && emitting_ > 0) {
+    side().retired.push_back(std::move(old));
+    retiring_ = true;
+  }
+}
+
+void EventCenter::releaseRetired() {
+  // Moved out first: releasing a list destroys listeners, whose destructors may use the bus.
+  const auto lists = std::move(side().retired);
+  side().retired.clear();
+  retiring_ = false;
+}
+
+// A copy of `list` without the listeners `drop` picks.
+template <class Drop>
+std::shared_ptr<EventCenter::ListenerList> EventCenter::without(const ListenerList& list, Drop drop) {
+  auto next = std::make_shared<ListenerList>();
+  next->slots.reserve(list.slots.size());
+  next->listeners.reserve(list.listeners.size());
+  for (size_t i = 0; i < list.listeners.size(); ++i) {
+    if (drop(i)) continue;
+    next->slots.push_back(list.slots[i]);
+    next->listeners.push_back(list.listeners[i]);
+  }
+  return next;
+}
+
+void EventCenter::addListener(CustomType id, std::shared_ptr<const ListenerBase> listener, const CallSlot& slot,
+                              const busdetail::Signature& sig) {
+  const Chain* chain = findChain(id);
+  if (chain && !sameSignature(*chain->sig, sig)) mismatch(id, "listener", sig, *chain->sig);
+  auto next = chain ? std::make_shared<ListenerList>(*chain->list) : std::make_shared<ListenerList>();
+  next->slots.push_back(slot);
+  next->listeners.push_back(std::move(listener));
+  setList(id, chain ? chain->sig : &sig, std::move(next));
 }
 
 void EventCenter::removeListener(CustomType id, const ListenerBase& listener, const busdetail::Signature& sig) {
-  Table& t = table();
-  Chain* chain = t.find(id);
+  const Chain* chain = findChain(id);
   if (!chain) return;
   if (!sameSignature(*chain->sig, sig)) mismatch(id, "listener", sig, *chain->sig);
-  const ListenerList& current = *chain->listeners;
-  auto it = std::find_if(current.rbegin(), current.rend(), [&](const auto& l) { return l->sameAs(listener); });
-  if (it == current.rend()) return;
-  auto next = std::make_shared<ListenerList>();
-  next->reserve(current.size() - 1);
-  const auto skip = std::next(it).base();
-  for (auto i = current.begin(); i != current.end(); ++i) {
-    if (i != skip) next->push_back(*i);
+  const auto& current = chain->list->listeners;
+  size_t last = current.size();
+  for (size_t i = current.size(); i-- > 0;) {
+    if (current[i]->sameAs(listener)) {
+      last = i;
+      break;
+    }
   }
-  if (next->empty()) {
-    t.erase(id);
-  } else {
-    chain->listeners = std::move(next);
-  }
+  if (last == current.size()) return;
+  setList(id, chain->sig, without(*chain->list, [&](size_t i) { return i == last; }));
 }
 
 void EventCenter::removeOwner(const ListenerOwner& owner) {
-  Table& t = table();
-  auto strip = [&](CustomType id, Chain& chain) {
-    const ListenerList& current = *chain.listeners;
-    if (std::none_of(current.begin(), current.end(), [&](const auto& l) { return l->owner() == owner; })) return;
-    auto next = std::make_shared<ListenerList>();
-    for (const auto& l : current) {
-      if (!(l->owner() == owner)) next->push_back(l);
-    }
-    if (next->empty()) {
-      t.erase(id);
-    } else {
-      chain.listeners = std::move(next);
-    }
+  auto strip = [&](CustomType id, const Chain& chain) {
+    const auto& current = chain.list->listeners;
+    auto mine = [&](size_t i) { return current[i]->owner() == owner; };
+    bool any = false;
+    for (size_t i = 0; i < current.size() && !any; ++i) any = mine(i);
+    if (any) setList(id, chain.sig, without(*chain.list, mine));
   };
-  for (size_t i = 0; i < t.known.size(); ++i) {
-    if (t.known[i].listeners) strip(static_cast<CustomType>(i), t.known[i]);
+  for (size_t i = 0; i < chains_.size(); ++i) {
+    if (chains_[i].list) strip(static_cast<CustomType>(i), chains_[i]);
   }
-  std::vector<int32_t> others;
-  for (const auto& [v, chain] : t.other) others.push_back(v);
-  for (int32_t v : others) strip(static_cast<CustomType>(v), t.other[v]);
+  std::vector<int32_t> ids;
+  for (const auto& [v, chain] : side().others) ids.push_back(v);
+  for (int32_t v : ids) {
+    if (const Chain* chain = findChain(static_cast<CustomType>(v))) strip(static_cast<CustomType>(v), *chain);
+  }
 }
 
 std::shared_ptr<const EventCenter::ListenerList> EventCenter::chainFor(CustomType id, const busdetail::Signature& sig) {
-  Chain* chain = table().find(id);
+  const Chain* chain = findChain(id);
   if (!chain) {
-    Utils::Log(CustomTypeName(id) + "未注册监听时间");
+    reportUnheard(id);
     return nullptr;
   }
   if (!sameSignature(*chain->sig, sig)) mismatch(id, "emission", sig, *chain->sig);
-  return chain->listeners;
+  return chain->list;
+}
+
+void EventCenter::reportUnheard(CustomType id) { Utils::Log(CustomTypeName(id) + "未注册监听时间"); }
+
+void EventCenter::checkSignature(CustomType id, const busdetail::Signature& given, const busdetail::Signature& chain) {
+  if (!sameSignature(chain, given)) mismatch(id, "emission", given, chain);
+}
+
+bool EventCenter::ownerAlive(CustomType id, const ListenerList& list, size_t index) {
+  const ListenerBase& listener = *list.listeners[index];
+  if (listener.owner().alive()) return true;
+  reportGone(id, listener);
+  return false;
 }
 
 void EventCenter::reportGone(CustomType id, const ListenerBase& /*listener*/) {
@@ -238,32 +279,27 @@ void EventCenter::reportGone(CustomType id, const ListenerBase& /*listener*/) {
 }
 
 void EventCenter::dropGone(CustomType id) {
-  Table& t = table();
-  Chain* chain = t.find(id);
+  const Chain* chain = findChain(id);
   if (!chain) return;
-  auto next = std::make_shared<ListenerList>();
-  for (const auto& l : *chain->listeners) {
-    if (l->owner().alive()) next->push_back(l);
-  }
-  if (next->size() == chain->listeners->size()) return;
-  if (next->empty()) {
-    t.erase(id);
-  } else {
-    chain->listeners = std::move(next);
-  }
+  const auto& current = chain->list->listeners;
+  auto gone = [&](size_t i) { return !current[i]->owner().alive(); };
+  bool any = false;
+  for (size_t i = 0; i < current.size() && !any; ++i) any = gone(i);
+  if (any) setList(id, chain->sig, without(*chain->list, gone));
 }
 
-void EventCenter::RemoveAllEventListeners(CustomType id) { table().erase(id); }
+void EventCenter::RemoveAllEventListeners(CustomType id) { setList(id, nullptr, nullptr); }
 
 void EventCenter::Clear() {
-  Table& t = table();
-  for (auto& c : t.known) c = Chain{};
-  t.other.clear();
+  for (size_t i = 0; i < chains_.size(); ++i) setList(static_cast<CustomType>(i), nullptr, nullptr);
+  std::vector<int32_t> ids;
+  for (const auto& [v, chain] : side().others) ids.push_back(v);
+  for (int32_t v : ids) setList(static_cast<CustomType>(v), nullptr, nullptr);
 }
 
 size_t EventCenter::ListenerCount(CustomType id) {
-  Chain* chain = table().find(id);
-  return chain ? chain->listeners->size() : 0;
+  const Chain* chain = findChain(id);
+  return chain ? chain->list->listeners.size() : 0;
 }
 
 void EventCenter::SetTraceHook(TraceHook hook) {

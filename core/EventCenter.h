@@ -81,6 +81,10 @@ class ListenerOwner {
   static ListenerOwner untracked(const void* address);
 
   bool alive() const;
+  // A flag that reads true while the owner is surely there, for the bus to test without a call.
+  // It reads false once the owner is gone, and always for an owner followed through a weak count
+  // (then alive() says).
+  const bool* aliveFlag() const;
   const void* address() const { return address_; }
   friend bool operator==(const ListenerOwner& a, const ListenerOwner& b);
 
@@ -177,7 +181,7 @@ std::string typeText() {
 }
 
 struct Signature {
-  std::type_index type;
+  const std::type_info* type;
   bool routine;
   std::string (*text)();
 };
@@ -193,10 +197,13 @@ std::string signatureText() {
   return s + ")";
 }
 
+// One constant per signature: an emission compares addresses (the types where two copies exist).
 template <bool Routine, class... Args>
-const Signature& signatureOf() {
-  static const Signature sig{typeid(SignatureTag<Routine, Args...>), Routine, &signatureText<Routine, Args...>};
-  return sig;
+inline constexpr Signature kSignature{&typeid(SignatureTag<Routine, Args...>), Routine, &signatureText<Routine, Args...>};
+
+template <bool Routine, class... Args>
+constexpr const Signature& signatureOf() {
+  return kSignature<Routine, Args...>;
 }
 
 // Text of one argument in a trace line: ints in decimal, floats shortest, texts JSON-quoted,
@@ -276,6 +283,16 @@ ListenerOwner ListenerOwner::of(T* owner) {
 
 class EventCenter {
  public:
+  // How the bus calls one plain listener: a plain function with the object it works on (and, for
+  // a member listener, the member pointer's bytes), next to the owner's liveness flag. A chain
+  // keeps these side by side, so an emission reads one array.
+  struct CallSlot {
+    void (*invoke)() = nullptr;  // void (*)(void* object, const unsigned char* member, const Args&...)
+    void* object = nullptr;
+    const bool* alive = nullptr;  // false: ask the listener's owner (ListenerOwner::aliveFlag)
+    std::array<unsigned char, 2 * sizeof(void*)> member{};
+  };
+
   // Identity and liveness shared by both listener kinds.
   class ListenerBase {
    public:
@@ -298,10 +315,53 @@ class EventCenter {
     using Function = std::function<void(const Args&...)>;
     Action(ListenerOwner owner, OperationKey operation, Function fn)
         : ListenerBase(std::move(owner), std::move(operation)), fn_(std::move(fn)) {}
-    void operator()(const Args&... args) const { fn_(args...); }
+    void operator()(const Args&... args) const {
+      if (invoke_)
+        invoke_(object_, member_.data(), args...);
+      else
+        fn_(args...);
+    }
 
    private:
+    friend class EventCenter;
+    using Invoke = void (*)(void* object, const unsigned char* member, const Args&... args);
+
+    // A member function of `self`, called without a std::function in between.
+    template <class T, class F>
+    void bind(T* self, F fn) {
+      static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(member_), "member function pointer expected");
+      invoke_ = &callMember<T, F>;
+      object_ = const_cast<void*>(static_cast<const void*>(self));
+      std::memcpy(member_.data(), &fn, sizeof(F));
+    }
+    template <class T, class F>
+    static void callMember(void* object, const unsigned char* member, const Args&... args) {
+      F fn;
+      std::memcpy(&fn, member, sizeof(F));
+      (static_cast<T*>(object)->*fn)(args...);
+    }
+    static void callFunction(void* function, const unsigned char*, const Args&... args) {
+      (*static_cast<const Function*>(function))(args...);
+    }
+    // For the copy the chain keeps: a function object is called where that copy holds it.
+    CallSlot slot() const {
+      CallSlot s;
+      s.alive = owner().aliveFlag();
+      if (invoke_) {
+        s.invoke = reinterpret_cast<void (*)()>(invoke_);
+        s.object = object_;
+        s.member = member_;
+      } else {
+        s.invoke = reinterpret_cast<void (*)()>(&callFunction);
+        s.object = const_cast<Function*>(&fn_);
+      }
+      return s;
+    }
+
     Function fn_;
+    Invoke invoke_ = nullptr;
+    void* object_ = nullptr;
+    std::array<unsigned char, 2 * sizeof(void*)> member_{};
   };
 
   // Routine listener: returns a routine that the emit routine runs to its end before the next one.
@@ -322,14 +382,16 @@ class EventCenter {
   template <class O, class T, class... P>
   static Action<busdetail::Arg<P>...> Listener(O* owner, void (T::*fn)(P...)) {
     T* self = owner;
-    return Action<busdetail::Arg<P>...>(ListenerOwner::of(owner), OperationKey::of(fn),
-                                        [self, fn](const busdetail::Arg<P>&... args) { (self->*fn)(args...); });
+    Action<busdetail::Arg<P>...> action(ListenerOwner::of(owner), OperationKey::of(fn), {});
+    action.bind(self, fn);
+    return action;
   }
   template <class O, class T, class... P>
   static Action<busdetail::Arg<P>...> Listener(O* owner, void (T::*fn)(P...) const) {
     const T* self = owner;
-    return Action<busdetail::Arg<P>...>(ListenerOwner::of(owner), OperationKey::of(fn),
-                                        [self, fn](const busdetail::Arg<P>&... args) { (self->*fn)(args...); });
+    Action<busdetail::Arg<P>...> action(ListenerOwner::of(owner), OperationKey::of(fn), {});
+    action.bind(self, fn);
+    return action;
   }
   template <class O, class T, class... P>
   static MyAction<busdetail::Arg<P>...> RoutineListener(O* owner, engine::Routine (T::*fn)(P...)) {
@@ -342,7 +404,9 @@ class EventCenter {
   // ---- plain listeners
   template <class... Args>
   static void AddEventListener(CustomType id, const Action<Args...>& listener) {
-    addListener(id, std::make_shared<Action<Args...>>(listener), busdetail::signatureOf<false, Args...>());
+    auto kept = std::make_shared<Action<Args...>>(listener);
+    const CallSlot slot = kept->slot();
+    addListener(id, std::move(kept), slot, busdetail::signatureOf<false, Args...>());
   }
   template <class O, class T, class... P>
   static void AddEventListener(CustomType id, O* owner, void (T::*fn)(P...)) {
@@ -368,7 +432,10 @@ class EventCenter {
   // ---- routine listeners
   template <class... Args>
   static void AddCoroutineEventListener(CustomType id, const MyAction<Args...>& listener) {
-    addListener(id, std::make_shared<MyAction<Args...>>(listener), busdetail::signatureOf<true, Args...>());
+    auto kept = std::make_shared<MyAction<Args...>>(listener);
+    CallSlot slot;
+    slot.alive = kept->owner().aliveFlag();
+    addListener(id, std::move(kept), slot, busdetail::signatureOf<true, Args...>());
   }
   template <class O, class T, class... P>
   static void AddCoroutineEventListener(CustomType id, O* owner, engine::Routine (T::*fn)(P...)) {
@@ -420,32 +487,94 @@ class EventCenter {
   static std::string TraceLine(int64_t frame, CustomType id, const std::string& args);
 
  private:
-  using ListenerList = std::vector<std::shared_ptr<const ListenerBase>>;
+  // A chain's listeners: the kept copies (identity, owners, routine listeners) and, index for
+  // index, how each plain one is called. Never changed once made: adding or removing makes a new
+  // list, so an emission under way keeps walking the one it started with.
+  struct ListenerList {
+    std::vector<CallSlot> slots;
+    std::vector<std::shared_ptr<const ListenerBase>> listeners;
+  };
+  struct Chain {
+    const busdetail::Signature* sig = nullptr;
+    std::shared_ptr<const ListenerList> list;  // null: the id has no chain
+  };
 
-  static void addListener(CustomType id, std::shared_ptr<const ListenerBase> listener, const busdetail::Signature& sig);
+  // An emission holds its list by a plain pointer: while any emission runs, replaced lists are
+  // kept here and let go when the outermost one ends.
+  struct EmitScope {
+    EmitScope() { ++emitting_; }
+    ~EmitScope() {
+      if (--emitting_ == 0 && retiring_) releaseRetired();
+    }
+    EmitScope(const EmitScope&) = delete;
+    EmitScope& operator=(const EmitScope&) = delete;
+  };
+
+  static const Chain* findChain(CustomType id) {
+    const auto v = static_cast<uint32_t>(static_cast<int32_t>(id));
+    if (v < static_cast<uint32_t>(kCustomTypeCount)) [[likely]] {
+      const Chain& c = chains_[v];
+      return c.list ? &c : nullptr;
+    }
+    return findOther(id);
+  }
+  static const Chain* findOther(CustomType id);
+  struct Side;
+  static Side& side();
+  static void setList(CustomType id, const busdetail::Signature* sig, std::shared_ptr<const ListenerList> next);
+  template <class Drop>
+  static std::shared_ptr<ListenerList> without(const ListenerList& list, Drop drop);
+
+  static void addListener(CustomType id, std::shared_ptr<const ListenerBase> listener, const CallSlot& slot,
+                          const busdetail::Signature& sig);
   static void removeListener(CustomType id, const ListenerBase& listener, const busdetail::Signature& sig);
   static void removeOwner(const ListenerOwner& owner);
-  // The chain to run: null (after the info line) when the id has none; throws on a signature mismatch.
+  // The chain to run for a routine emission: null (after the info line) when the id has none;
+  // throws on a signature mismatch.
   static std::shared_ptr<const ListenerList> chainFor(CustomType id, const busdetail::Signature& sig);
+  // Rare paths of an emission, out of line.
+  static void reportUnheard(CustomType id);
+  static void checkSignature(CustomType id, const busdetail::Signature& given, const busdetail::Signature& chain);
+  // Whether the listener's owner is still there (an owner followed by weak count, or one that
+  // is gone: then the error line is written).
+  static bool ownerAlive(CustomType id, const ListenerList& list, size_t index);
   static void reportGone(CustomType id, const ListenerBase& listener);
   static void dropGone(CustomType id);
+  static void releaseRetired();
   static void trace(CustomType id, const std::string& args);
+
+  // The trace line's text is built out of line, so the emission itself stays small enough to inline.
+  template <class... Args>
+  [[gnu::noinline, gnu::cold]] static void traceEmission(CustomType id, const Args&... args) {
+    trace(id, busdetail::traceArgs(args...));
+  }
 
   template <class... Args>
   static void emitTyped(CustomType id, const Args&... args) {
-    if (tracing_) trace(id, busdetail::traceArgs(args...));
-    const std::shared_ptr<const ListenerList> list = chainFor(id, busdetail::signatureOf<false, Args...>());
-    if (!list) return;
-    bool gone = false;
-    for (const auto& listener : *list) {
-      if (!listener->owner().alive()) {
-        reportGone(id, *listener);
-        gone = true;
-        continue;
-      }
-      static_cast<const Action<Args...>&>(*listener)(args...);
+    if (tracing_) [[unlikely]] traceEmission(id, args...);
+    const Chain* chain = findChain(id);
+    if (!chain) [[unlikely]] {
+      reportUnheard(id);
+      return;
     }
-    if (gone) dropGone(id);
+    const busdetail::Signature& sig = busdetail::signatureOf<false, Args...>();
+    if (chain->sig != &sig) [[unlikely]] checkSignature(id, sig, *chain->sig);
+    const ListenerList& list = *chain->list;
+    using Invoke = typename Action<Args...>::Invoke;
+    EmitScope scope;
+    bool gone = false;
+    const CallSlot* const first = list.slots.data();
+    const CallSlot* const end = first + list.slots.size();
+    for (const CallSlot* slot = first; slot != end; ++slot) {
+      if (!*slot->alive) [[unlikely]] {
+        if (!ownerAlive(id, list, static_cast<size_t>(slot - first))) {
+          gone = true;
+          continue;
+        }
+      }
+      reinterpret_cast<Invoke>(slot->invoke)(slot->object, slot->member.data(), args...);
+    }
+    if (gone) [[unlikely]] dropGone(id);
   }
 
   template <class... Args>
@@ -454,7 +583,7 @@ class EventCenter {
     const std::shared_ptr<const ListenerList> list = chainFor(id, busdetail::signatureOf<true, Args...>());
     if (!list) co_return;
     bool gone = false;
-    for (const auto& listener : *list) {
+    for (const auto& listener : list->listeners) {
       if (!listener->owner().alive()) {
         reportGone(id, *listener);
         gone = true;
@@ -466,4 +595,9 @@ class EventCenter {
   }
 
   static inline bool tracing_ = false;
+  static std::array<Chain, kCustomTypeCount> chains_;  // the ids of the enumeration
+  static inline int emitting_ = 0;                      // plain emissions under way
+  static inline bool retiring_ = false;                 // replaced lists wait for them
 };
+
+inline std::array<EventCenter::Chain, kCustomTypeCount> EventCenter::chains_{};

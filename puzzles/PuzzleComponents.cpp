@@ -56,6 +56,8 @@
 #include "puzzles/sequence/Season.h"
 #include "puzzles/sequence/Maze.h"
 #include "puzzles/sequence/ShiZiQi.h"
+#include "puzzles/sequence/YiBiHua.h"
+#include "puzzles/sequence/YiBiHuaItem.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -120,4 +122,6 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // room 314: the maze, the pegs, the drawing (puzzles/sequence/) and the drops (puzzles/action/)
   registry.add<Maze>("Maze");
   registry.add<ShiZiQi>("ShiZiQi");
+  registry.add<YiBiHua>("YiBiHua");
+  registry.add<YiBiHuaItem>("YiBiHuaItem");
 }

@@ -727,6 +727,19 @@ PICTURES["sprites/scene/cp2/peg.png"] = lambda: pavilion_disc(40, (200, 150, 80,
 PICTURES["sprites/scene/cp2/peg_mark.png"] = lambda: pavilion_ring(48, (250, 240, 120, 255), 4)
 PICTURES["sprites/scene/cp2/peg_hole.png"] = lambda: pavilion_disc(34, (25, 30, 35, 255), (90, 100, 110, 255))
 
+
+def pavilion_brush():
+    cv = Canvas(48, 48, (0, 0, 0, 0))
+    cv.rect(6, 20, 30, 28, (120, 80, 40, 255))
+    cv.circle(36, 24, 10, (30, 30, 30, 255))
+    return cv
+
+
+# the one-stroke drawing's stone cell, its mark and the brush that runs along the stroke
+PICTURES["sprites/scene/cp2/stroke_cell.png"] = lambda: pavilion_disc(64, (190, 180, 150, 255), (110, 100, 80, 255))
+PICTURES["sprites/scene/cp2/stroke_mark.png"] = lambda: pavilion_ring(72, (200, 60, 40, 255), 6)
+PICTURES["sprites/scene/cp2/stroke_brush.png"] = pavilion_brush
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -1017,6 +1030,7 @@ SOUNDS.update({
 SOUNDS.update({
     "sound/cp2/Minigame-Coin_move.mp3": lambda: tone([E5, G5], 0.3, 0.2),
     "sound/cp2/Minigame-Chess.mp3": lambda: tone([G4, C5], 0.15, 0.3),
+    "sound/cp2/Minigame-coin.mp3": lambda: tone([E5, A4 * 2], 0.12, 0.25),
 })
 
 

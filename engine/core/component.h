@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,12 @@ class Component {
   // Name under which the component type is registered (templates, dumps); the C++ type name by default.
   virtual std::string typeName() const;
 
+  // Makes a component of type T that the frame loop calls only for the frame hooks T overrides
+  // (addComponent and the template registry make theirs this way). A component made otherwise gets
+  // every frame hook called, the empty ones included.
+  template <class T, class... Args>
+  static std::unique_ptr<T> make(Args&&... args);
+
  protected:
   virtual void awake() {}
   virtual void onEnable() {}
@@ -93,16 +100,46 @@ class Component {
   bool pendingStart_ = false;  // queued for the start phase
   int routineCount_ = 0;
   int timerCount_ = 0;
-  size_t slot_ = 0;  // index in the world's component list
+  // The frame hooks (bits of FrameHook) the class overrides, and the component's place in the
+  // world's list of each.
+  enum FrameHook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
+  static constexpr int kFrameHookCount = 3;
+  static constexpr uint32_t kNoSlot = ~uint32_t{0};
+  uint8_t frameHooks_ = kAllFrameHooks;
+  uint32_t hookSlot_[kFrameHookCount] = {kNoSlot, kNoSlot, kNoSlot};
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+
+  // The hooks T (or a class between it and Component) overrides, read from the type of `&T::hook`:
+  // still a member of Component when nothing overrode it. An override made private or protected is
+  // out of reach here, and counts as an override.
+  static constexpr bool inherited(void (Component::*)()) { return true; }
+  template <class P>
+  static constexpr bool inherited(P) {
+    return false;
+  }
+  template <class T>
+  static constexpr uint8_t frameHooksOf() {
+    uint8_t hooks = kAllFrameHooks;
+    if constexpr (requires { &T::fixedUpdate; }) if (inherited(&T::fixedUpdate)) hooks &= ~kFixedUpdate;
+    if constexpr (requires { &T::update; }) if (inherited(&T::update)) hooks &= ~kUpdate;
+    if constexpr (requires { &T::lateUpdate; }) if (inherited(&T::lateUpdate)) hooks &= ~kLateUpdate;
+    return hooks;
+  }
 };
+
+template <class T, class... Args>
+std::unique_ptr<T> Component::make(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  static_cast<Component&>(*made).frameHooks_ = frameHooksOf<T>();
+  return made;
+}
 
 // ---- GameObject component lookups (need Component complete) ----
 
 template <class T, class... Args>
 T* GameObject::addComponent(Args&&... args) {
-  static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-  auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  auto owned = Component::make<T>(std::forward<Args>(args)...);
   T* raw = owned.get();
   addComponentPtr(std::move(owned));
   return raw;

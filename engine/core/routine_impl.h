@@ -225,10 +225,18 @@ struct RoutineState {
   bool alive = true;        // false once finished, failed or stopped
   bool resuming = false;    // a step is running right now
   bool stopRequested = false;
+  bool inHeap = false;      // a due-time heap holds this wait
+  uint32_t slot = 0;        // the routine's place in the scheduler's table
 };
 
 // Runs every started routine of one World. Owned by the World; game code normally goes through
 // Component::startRoutine.
+//
+// A frame visits only the routines that may be due: time waits sit in due-time heaps (scaled and
+// real) and are taken out once their time has come; frame, until, async and routine waits are
+// polled from a list kept in start order; end-of-frame waits have a list of their own, and the
+// end-of-frame phase does nothing while it is empty. The routine phase merges what is due by start
+// order, so the same-tick rules above hold as if every routine were checked in turn.
 class RoutineScheduler {
  public:
   explicit RoutineScheduler(const Time& time) : time_(time) {}
@@ -244,7 +252,8 @@ class RoutineScheduler {
   size_t running() const;
   size_t runningOf(const Component* owner) const;
 
-  // The routine phase of a tick and the end-of-frame phase.
+  // The routine phase of a tick and the end-of-frame phase. Called again from inside a routine
+  // they do nothing (the outer phase is still under way).
   void update();
   void endOfFrame();
 
@@ -254,14 +263,57 @@ class RoutineScheduler {
 
  private:
   friend struct RoutineWaitAwaiter;
-  void step(const std::shared_ptr<RoutineState>& state);
+  // A filed wait: the routine's start order, its table slot and the slot's count of filed waits
+  // then, so an entry left behind by a stop or an earlier wait reads as stale.
+  struct WaitRef {
+    uint64_t id;
+    uint32_t slot;
+    uint32_t filing;
+  };
+  struct Slot {
+    RoutineState* state = nullptr;  // the living routine there
+    uint32_t filing = 0;            // grows with every wait filed and every routine that ends
+  };
+  struct TimedRef {
+    double until;
+    WaitRef ref;
+  };
+  // Orders of the heaps (earliest due on top) and of the lists (start order), as function objects
+  // so the standard algorithms inline them.
+  struct Later {
+    bool operator()(const TimedRef& a, const TimedRef& b) const { return a.until > b.until; }
+  };
+  struct ByStart {
+    bool operator()(const WaitRef& a, const WaitRef& b) const { return a.id < b.id; }
+  };
+
+  bool step(RoutineState& state);
+  void file(RoutineState& state, bool inOrder);
+  void pushTimed(std::vector<TimedRef>& heap, RoutineState& state, const WaitRef& ref);
   void finish(RoutineState& state);
-  bool due(RoutineState& state);
+  RoutineState* resolve(const WaitRef& ref) const {
+    const Slot& slot = slots_[ref.slot];
+    return slot.filing == ref.filing ? slot.state : nullptr;
+  }
+  bool polledDue(RoutineState& state);
+  void takeDue(std::vector<TimedRef>& heap, double now);
+  void dropStaleTimed();
   void compact();
 
   const Time& time_;
-  std::vector<std::shared_ptr<RoutineState>> states_;
+  std::vector<std::shared_ptr<RoutineState>> states_;  // every started routine, in start order
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<TimedRef> scaled_, real_;                 // min-heaps by due time
+  std::vector<WaitRef> polled_;   // polled waits, in start order
+  std::vector<WaitRef> pending_;  // polled waits filed since the list was last merged
+  std::vector<WaitRef> next_;     // polled waits after the routine phase under way
+  std::vector<WaitRef> due_;      // time waits due in the routine phase under way
+  std::vector<WaitRef> eof_;      // end-of-frame waits
+  std::vector<WaitRef> eofNow_;   // those the end-of-frame phase under way runs
   uint64_t nextId_ = 1;
+  size_t staleTimed_ = 0;  // heap entries of routines stopped while they waited
+  bool inUpdate_ = false;
   bool inEndOfFrame_ = false;
   size_t deadCount_ = 0;
 };

@@ -15,17 +15,34 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 
+// The frame hook lists, in the bit order of Component::FrameHook.
+constexpr int kFixedUpdateList = 0;
+constexpr int kUpdateList = 1;
+constexpr int kLateUpdateList = 2;
+
 void collectPostOrder(GameObject& o, std::vector<GameObject*>& out) {
   for (size_t i = 0; i < o.childCount(); ++i) collectPostOrder(*o.child(i), out);
   out.push_back(&o);
 }
 }  // namespace
 
+// The components whose class overrides one frame hook, in the order they were added. `run` is
+// kept equal to "started, enabled, object active, nothing being destroyed" whenever one of those
+// changes, so a pass reads one flag per entry and touches only the components that run. Destroyed
+// components leave a hole (null), compacted at the end of a frame.
+struct HookEntry {
+  Component* component;
+  bool run;
+};
+struct HookList {
+  std::vector<HookEntry> entries;
+  size_t holes = 0;
+};
+
 struct World::State {
   std::vector<GameObject*> roots;
-  // Every component in the order it was added; null holes are compacted at the end of a frame.
-  std::vector<Component*> components;
-  size_t holes = 0;
+  HookList hooks[Component::kFrameHookCount];  // fixedUpdate, update, lateUpdate
+  size_t components = 0;
   size_t objects = 0;
   std::vector<Component*> pendingStart;
   std::vector<GameObject*> destroyObjects;    // detached, destroyed at the end of the frame
@@ -130,7 +147,7 @@ GameObject* World::findByName(std::string_view name, bool includeInactive) const
 }
 
 size_t World::objectCount() const { return state_->objects; }
-size_t World::componentCount() const { return state_->components.size() - state_->holes; }
+size_t World::componentCount() const { return state_->components; }
 
 void World::addSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
   for (auto& [t, s] : state_->systems)
@@ -166,10 +183,26 @@ void World::detach(GameObject& o) {
 // ---- activation ----
 
 void World::attachComponent(Component& c) {
-  c.slot_ = state_->components.size();
-  state_->components.push_back(&c);
+  ++state_->components;
+  for (int k = 0; k < Component::kFrameHookCount; ++k) {
+    if (!(c.frameHooks_ & (1 << k))) continue;
+    auto& entries = state_->hooks[k].entries;
+    c.hookSlot_[k] = static_cast<uint32_t>(entries.size());
+    entries.push_back({&c, false});
+  }
   GameObject& o = *c.owner_;
   if (o.activeInHierarchy_ && !o.destroyRequested_) wakeAndEnable(c);
+}
+
+void World::refreshRun(Component& c) {
+  const GameObject& o = *c.owner_;
+  const bool run = c.started_ && c.live_ && !c.destroyRequested_ && o.activeInHierarchy_ && !o.destroyRequested_;
+  for (int k = 0; k < Component::kFrameHookCount; ++k)
+    if (c.hookSlot_[k] != Component::kNoSlot) state_->hooks[k].entries[c.hookSlot_[k]].run = run;
+}
+
+void World::refreshRun(GameObject& o) {
+  for (auto& owned : o.components_) refreshRun(*owned);
 }
 
 void World::wakeAndEnable(Component& c) {
@@ -181,6 +214,7 @@ void World::wakeAndEnable(Component& c) {
   }
   if (c.enabled_ && !c.live_ && !c.destroyRequested_ && o->activeInHierarchy_ && !o->destroyRequested_) {
     c.live_ = true;
+    refreshRun(c);
     guardedCall("onEnable", o, [&] { c.onEnable(); });
     if (!c.started_ && !c.pendingStart_) {
       c.pendingStart_ = true;
@@ -192,6 +226,7 @@ void World::wakeAndEnable(Component& c) {
 void World::disable(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  refreshRun(c);
   guardedCall("onDisable", c.owner_, [&] { c.onDisable(); });
 }
 
@@ -219,7 +254,10 @@ void markSubtree(GameObject& o, std::vector<GameObject*>& changed) {
 void World::activateTree(GameObject& root) {
   std::vector<GameObject*> changed;
   markSubtree(root, changed);
-  for (GameObject* o : changed) o->activeInHierarchy_ = true;
+  for (GameObject* o : changed) {
+    o->activeInHierarchy_ = true;
+    refreshRun(*o);
+  }
   // Parents first (the order of `changed`); hooks may switch objects off again, so check each time.
   for (GameObject* o : changed) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -232,7 +270,10 @@ void World::activateTree(GameObject& root) {
 void World::deactivateTree(GameObject& root) {
   std::vector<GameObject*> changed;
   markSubtree(root, changed);
-  for (GameObject* o : changed) o->activeInHierarchy_ = false;
+  for (GameObject* o : changed) {
+    o->activeInHierarchy_ = false;
+    refreshRun(*o);
+  }
   // Children first.
   for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
     GameObject* o = *it;
@@ -253,6 +294,7 @@ void World::requestDestroy(GameObject& o) {
     GameObject* x = stack.back();
     stack.pop_back();
     x->destroyRequested_ = true;
+    refreshRun(*x);
     stack.insert(stack.end(), x->children_.begin(), x->children_.end());
   }
   detach(o);
@@ -262,6 +304,7 @@ void World::requestDestroy(GameObject& o) {
 void World::requestDestroy(Component& c) {
   if (c.destroyRequested_) return;
   c.destroyRequested_ = true;
+  refreshRun(c);
   state_->destroyComponents.push_back(&c);
 }
 
@@ -282,16 +325,18 @@ void World::processDestroys() {
     batch.swap(state_->destroyObjects);
     for (GameObject* o : batch) destroyNow(*o);
   }
-  if (state_->holes > 64 && state_->holes * 4 > state_->components.size()) {
-    auto& list = state_->components;
+  for (int k = 0; k < Component::kFrameHookCount; ++k) {
+    HookList& hooks = state_->hooks[k];
+    if (hooks.holes <= 64 || hooks.holes * 4 <= hooks.entries.size()) continue;
+    auto& list = hooks.entries;
     size_t out = 0;
-    for (Component* c : list) {
-      if (!c) continue;
-      c->slot_ = out;
-      list[out++] = c;
+    for (const HookEntry& e : list) {
+      if (!e.component) continue;
+      e.component->hookSlot_[k] = static_cast<uint32_t>(out);
+      list[out++] = e;
     }
     list.resize(out);
-    state_->holes = 0;
+    hooks.holes = 0;
   }
 }
 
@@ -301,8 +346,13 @@ void World::retire(Component& c) {
   routines_->stopAll(&c);
   timers_->cancelAll(&c);
   c.life_->alive = false;
-  state_->components[c.slot_] = nullptr;
-  ++state_->holes;
+  --state_->components;
+  for (int k = 0; k < Component::kFrameHookCount; ++k) {
+    if (c.hookSlot_[k] == Component::kNoSlot) continue;
+    state_->hooks[k].entries[c.hookSlot_[k]] = {nullptr, false};
+    ++state_->hooks[k].holes;
+    c.hookSlot_[k] = Component::kNoSlot;
+  }
   if (c.pendingStart_) {
     auto& p = state_->pendingStart;
     p.erase(std::remove(p.begin(), p.end(), &c), p.end());
@@ -374,20 +424,20 @@ void World::runStarts() {
       // pointer stays valid for the whole phase.
       if (c->started_ || !c->live_ || c->destroyRequested_ || c->owner_->destroyRequested_) continue;
       c->started_ = true;
+      refreshRun(*c);
       guardedCall("start", c->owner_, [&] { c->start(); });
     }
   }
 }
 
 template <class Hook>
-void World::forEachRunning(Hook hook, const char* what) {
-  auto& list = state_->components;
+void World::forEachRunning(int which, Hook hook, const char* what) {
+  auto& list = state_->hooks[which].entries;  // index loop: hooks may add components
   const size_t n = list.size();  // components added during the pass wait for the next frame
   for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c || !c->started_ || !c->live_ || c->destroyRequested_) continue;
+    if (!list[i].run) continue;
+    Component* c = list[i].component;
     GameObject* o = c->owner_;
-    if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
     try {
       hook(*c);
     } catch (...) {
@@ -414,18 +464,18 @@ void World::tick() {
   forEachSystem(&WorldSystem::input, "input");
   runStarts();                                            // 3
   for (int step = 0; step < fixedSteps; ++step) {         // 4
-    forEachRunning([](Component& c) { c.fixedUpdate(); }, "fixedUpdate");
+    forEachRunning(kFixedUpdateList, [](Component& c) { c.fixedUpdate(); }, "fixedUpdate");
     float dt = time_.fixedDeltaTime();
     for (size_t i = 0; i < state_->systems.size(); ++i) {
       WorldSystem* s = state_->systems[i].second.get();
       guardedCall("fixedStep", nullptr, [&] { s->fixedStep(dt); });
     }
   }
-  forEachRunning([](Component& c) { c.update(); }, "update");  // 5
+  forEachRunning(kUpdateList, [](Component& c) { c.update(); }, "update");  // 5
   routines_->update();                                    // 6
   timers_->run();                                         // 7
   forEachSystem(&WorldSystem::afterRoutines, "afterRoutines");
-  forEachRunning([](Component& c) { c.lateUpdate(); }, "lateUpdate");  // 8
+  forEachRunning(kLateUpdateList, [](Component& c) { c.lateUpdate(); }, "lateUpdate");  // 8
   routines_->endOfFrame();                                // 9
   forEachSystem(&WorldSystem::endOfFrame, "endOfFrame");
   processDestroys();

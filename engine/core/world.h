@@ -21,7 +21,9 @@
 //      are done in the same pass
 // Frame hooks (4, 5, 8) run for components that have started, are enabled, and whose object is
 // active and not being destroyed, in the order the components were added to the world;
-// components added during a pass wait for the next frame. Systems run in the order they were
+// components added during a pass wait for the next frame. A pass visits only the components
+// whose class overrides its hook, and reads a flag kept up to date for each, so its cost follows
+// the components that run, not those that exist. Systems run in the order they were
 // added (Input first). Every call into game code is guarded: an exception is logged with the
 // object's path and the frame goes on.
 #include <functional>
@@ -117,8 +119,10 @@ class World {
   void destroyNow(Component& component);
   void retire(Component& component);
   void runStarts();
+  void refreshRun(Component& component);
+  void refreshRun(GameObject& object);
   template <class Hook>
-  void forEachRunning(Hook hook, const char* what);
+  void forEachRunning(int which, Hook hook, const char* what);
   void forEachSystem(void (WorldSystem::*hook)(), const char* what);
   Time time_;
   std::unique_ptr<RoutineScheduler> routines_;

@@ -71,7 +71,7 @@ const ComponentRegistry::Entry& ComponentRegistry::add(std::string name) {
   static_assert(std::is_base_of_v<Component, T>, "only components are registered");
   Entry entry{name, std::type_index(typeid(T)), nullptr, nullptr, nullptr};
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-    entry.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    entry.create = []() -> std::unique_ptr<Component> { return Component::make<T>(); };
   }
   entry.reflect = [](Component& c, Reflector& r) {
     if constexpr (Reflectable<T>) static_cast<T&>(c).reflect(r);

@@ -129,10 +129,11 @@ const Room kRooms[] = {
     // read): each puzzle skipped
     {"room302_skips", 302, {3620, 3621, 3623, 3076, 3624}, {}, nullptr, "Active_Skip_"},
     // 水榭, entered before, no clue read: the chart read, the maze's dead end and its reset, then its
-    // eleven presses; the peg board stuck, reset and solved, up to the exit
+    // eleven presses; the peg board stuck, reset and solved; the drawing in another order, reset and
+    // drawn in child order, up to the exit
     {"room314", 314, {3740}},
     // 水榭 with every clue read: each puzzle skipped
-    {"room314_skips", 314, {3740, 3741, 3743}},
+    {"room314_skips", 314, {3740, 3741, 3743, 3745}},
     // 水榭, entered before, the stone board unread: the board's two orders read, the water drops lost
     // with the leaf held clear of them, then won with the leaf under the drops of the cycle
     {"room314_drops", 314, {3740}},

@@ -58,6 +58,7 @@
 #include "puzzles/sequence/Maze.h"
 #include "puzzles/sequence/Season.h"
 #include "puzzles/sequence/ShiZiQi.h"
+#include "puzzles/sequence/YiBiHua.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -303,6 +304,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Maze::kMoveSound,
                            ShiZiQi::kJumpSound,
                            ShiZiQi::kWinSound,
+                           YiBiHua::kCellSound,
                            Leaf::kDripSound,
                            StoneShengKe::kStoneSound,
                        })

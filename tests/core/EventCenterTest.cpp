@@ -236,6 +236,32 @@ TEST_F(EventCenterTest, EmissionWorksOnTheChainAsItWasWhenItStarted) {
   EXPECT_EQ(calls.log, (std::vector<std::string>{"remover"}));
 }
 
+// The chain an emission walks stays whole while anything still walks it: here the running listener
+// deletes the chain it belongs to, emits again from inside, and reads its own captures afterwards.
+TEST_F(EventCenterTest, AListenerMayDeleteItsOwnChainWhileTheEmissionRuns) {
+  Listener* after = makeListener("after");
+  int token = 0;
+  std::string name = "self-removing listener";
+  int depth = 0;
+  EventCenter::Action<> self(ListenerOwner::untracked(&token), OperationKey::named("self"), [&, name] {
+    calls.log.push_back(name + "@" + std::to_string(depth));
+    if (depth > 0) return;
+    ++depth;
+    EventCenter::Emit(CustomType::Return);  // nested: the same chain, still whole
+    EventCenter::RemoveAllEventListeners(CustomType::Return);
+    EventCenter::Emit(CustomType::Return);  // now without listeners: the info line
+    EventCenter::AddEventListener(CustomType::Return, after, &Listener::OnNothing);
+    calls.log.push_back(name + " still here");
+  });
+  EventCenter::AddEventListener(CustomType::Return, self);
+  EventCenter::AddEventListener(CustomType::Return, after, &Listener::OnNothing);
+  EventCenter::Emit(CustomType::Return);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"self-removing listener@0", "self-removing listener@1", "after:nothing",
+                                                 "self-removing listener still here", "after:nothing"}));
+  EXPECT_TRUE(logs.contains("Return未注册监听时间", engine::LogLevel::Info));
+  EXPECT_EQ(EventCenter::ListenerCount(CustomType::Return), 1u);
+}
+
 TEST_F(EventCenterTest, AThrowingListenerEndsTheEmissionAndReachesTheEmitter) {
   struct Thrower : engine::Component {
     void OnNothing() { throw std::runtime_error("boom"); }

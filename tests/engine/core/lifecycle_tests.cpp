@@ -137,6 +137,74 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
                              "b.lateUpdate"));
 }
 
+// Overrides one frame hook, privately: the engine still finds it.
+class LateOnly : public engine::Component {
+ public:
+  LateOnly(Journal& journal, std::function<void()> then) : journal_(journal), then_(std::move(then)) {}
+
+ private:
+  void lateUpdate() override {
+    journal_.push_back("late.lateUpdate");
+    if (then_) then_();
+  }
+  Journal& journal_;
+  std::function<void()> then_;
+};
+
+// Each pass visits the components present when it began, in the order they were added, and asks
+// at each visit whether the component may run: one switched off before its turn is skipped, one
+// switched on again before its turn runs, one added waits for the next frame.
+TEST(Lifecycle, HooksSwitchedOffAndOnMidPassRunByTheirStateAtTheirTurn) {
+  Journal j;  // outlives the world, whose shutdown still journals
+  World world;
+  world.time().setFixedDeltaTime(100);  // no fixed steps: update and lateUpdate only
+  bool act = false;
+  GameObject* oa = world.createObject("a");
+  auto* a = oa->addComponent<Recorder>(j, "a");
+  oa->addComponent<LateOnly>(j, [&] {
+    if (act) a->setEnabled(true);  // after a's turn in this pass
+  });
+  auto* b = world.createObject("b")->addComponent<Recorder>(j, "b");
+  auto* c = world.createObject("c")->addComponent<Recorder>(j, "c");
+  GameObject* od = world.createObject("d");
+  od->addComponent<Recorder>(j, "d");
+  world.tick();
+  j.clear();
+
+  a->onHook = [&](const std::string& hook) {
+    if (!act || hook != "update") return;
+    c->setEnabled(false);
+    oa->addComponent<Recorder>(j, "e");
+  };
+  b->onHook = [&](const std::string& hook) {
+    if (!act) return;
+    if (hook == "update") {
+      c->setEnabled(true);
+      od->setActive(false);
+    } else if (hook == "lateUpdate") {
+      c->destroy();
+    }
+  };
+  c->onHook = [&](const std::string& hook) {
+    if (!act || hook != "update") return;
+    od->setActive(true);
+    a->setEnabled(false);
+  };
+  act = true;
+  world.tick();
+  act = false;
+  EXPECT_THAT(j, ElementsAre("a.update", "c.onDisable", "e.awake", "e.onEnable",  //
+                             "b.update", "c.onEnable", "d.onDisable",               //
+                             "c.update", "d.onEnable", "a.onDisable",               //
+                             "d.update",                                            //
+                             "late.lateUpdate", "a.onEnable", "b.lateUpdate", "d.lateUpdate",  //
+                             "c.onDisable", "c.onDestroy"));
+  j.clear();
+  world.tick();
+  EXPECT_THAT(j, ElementsAre("e.start", "a.update", "b.update", "d.update", "e.update",  //
+                             "a.lateUpdate", "late.lateUpdate", "b.lateUpdate", "d.lateUpdate", "e.lateUpdate"));
+}
+
 TEST(Lifecycle, ThrowingHookIsLoggedWithPathAndTheFrameGoesOn) {
   Journal j;
   World world;

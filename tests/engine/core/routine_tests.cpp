@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/routine.h"
@@ -423,6 +424,91 @@ TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsForItsEnd) {
   host->startRoutine(waiter(trace, "late waiter", &late));
   world.runFrames(5);
   EXPECT_THAT(trace.lines, ElementsAre("worker done@3", "late waiter@3", "early waiter@4"));
+}
+
+TEST_F(RoutineTest, RoutinesDueInOneTickResumeInStartOrderWhateverTheyWaitFor) {
+  auto timed = [](Trace& t, std::string name, float seconds) -> Routine {
+    co_await wait::seconds(seconds);
+    t(name);
+  };
+  auto twoWaits = [](Trace& t) -> Routine {
+    co_await wait::seconds(0.05f);
+    co_await wait::seconds(0.05f);
+    t("two waits");
+  };
+  auto real = [](Trace& t) -> Routine {
+    co_await wait::realSeconds(0.1f);
+    t("real");
+  };
+  auto frames = [](Trace& t) -> Routine {
+    for (int i = 0; i < 6; ++i) co_await wait::frame();
+    t("frames");
+  };
+  auto polled = [](Trace& t, World& w) -> Routine {
+    co_await wait::until([&w] { return w.time().frameCount() >= 6; });
+    t("until");
+  };
+  // Every one of them is due in frame 6 (0.1 s); later-started ones fall due from nearer waits or
+  // wait in smaller steps, so only the start order puts them in this order.
+  host->startRoutine(timed(trace, "one wait", 0.1f));
+  host->startRoutine(polled(trace, world));
+  RoutineHandle gone = host->startRoutine(timed(trace, "never", 0.1f));
+  host->startRoutine(real(trace));
+  host->startRoutine(frames(trace));
+  host->startRoutine(twoWaits(trace));
+  world.runFrames(2);
+  gone.stop();
+  host->startRoutine(timed(trace, "started later", 4.0f / 60));  // may take the stopped one's place
+  world.runFrames(6);
+  EXPECT_THAT(trace.lines,
+              ElementsAre("one wait@6", "until@6", "real@6", "frames@6", "two waits@6", "started later@6"));
+}
+
+// Stopped routines leave their time waits behind; whatever the scheduler does with them, the
+// routines still waiting (and those started in their places) resume on time, once, in start order.
+TEST_F(RoutineTest, ManyRoutinesStoppedDuringTimeWaitsLeaveTheOthersOnTime) {
+  auto timed = [](Trace& t, std::string name, float seconds) -> Routine {
+    co_await wait::seconds(seconds);
+    t(name);
+  };
+  std::vector<RoutineHandle> handles;
+  for (int i = 0; i < 200; ++i) handles.push_back(host->startRoutine(timed(trace, "kept" + std::to_string(i), 0.1f)));
+  world.tick();
+  for (int i = 0; i < 200; ++i)
+    if (i % 4 != 0) handles[static_cast<size_t>(i)].stop();  // 150 of them
+  for (int i = 0; i < 3; ++i) host->startRoutine(timed(trace, "new" + std::to_string(i), 4.0f / 60));
+  world.runFrames(10);
+  Journal expected;
+  for (int i = 0; i < 200; i += 4) expected.push_back("kept" + std::to_string(i) + "@6");
+  for (int i = 0; i < 3; ++i) expected.push_back("new" + std::to_string(i) + "@5");
+  std::rotate(expected.begin(), expected.end() - 3, expected.end());  // frame 5 comes first
+  EXPECT_EQ(trace.lines, expected);
+  EXPECT_EQ(world.routines().running(), 0u);
+}
+
+TEST_F(RoutineTest, EndOfFrameWaitersResumeInStartOrder) {
+  auto atEnds = [](Trace& t, std::string name, int times) -> Routine {
+    for (int i = 0; i < times; ++i) {
+      co_await wait::endOfFrame();
+      t(name);
+    }
+  };
+  // `first` starts `third` from inside the end-of-frame phase, before it waits again itself.
+  auto first = [&](Trace& t) -> Routine {
+    co_await wait::endOfFrame();
+    t("first");
+    host->startRoutine(atEnds(t, "third", 1));
+    co_await wait::endOfFrame();
+    t("first");
+  };
+  auto second = [&](Trace& t) -> Routine {
+    co_await wait::frame();
+    co_await atEnds(t, "second", 2);
+  };
+  host->startRoutine(first(trace));
+  host->startRoutine(second(trace));
+  world.runFrames(3);
+  EXPECT_THAT(trace.lines, ElementsAre("first@1", "second@1", "first@2", "second@2", "third@2"));
 }
 
 TEST_F(RoutineTest, LazyRoutineDoesNothingUntilStarted) {
