@@ -4,7 +4,10 @@
 #include "puzzles/action/ChasingButterfly.h"
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
+#include "puzzles/action/Leaf.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/StoneShengKe.h"
+#include "puzzles/action/StoneWater.h"
 #include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/FoKanGameControl.h"
 #include "puzzles/arrangement/FoKanItem.h"
@@ -66,6 +69,10 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/sequence/Maze.h"
+#include "puzzles/sequence/ShiZiQi.h"
+#include "puzzles/sequence/YiBiHua.h"
+#include "puzzles/sequence/YiBiHuaItem.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -74,6 +81,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameSpringLock>("GameSpringLock");
   registry.add<GasRoom>("GasRoom");
   registry.add<NewChasingButterfly>("NewChasingButterfly");
+  registry.add<StoneWater>("StoneWater");
+  registry.add<Leaf>("Leaf");
+  registry.add<StoneShengKe>("StoneShengKe");
   // puzzles/arrangement/
   registry.add<GameWall>("GameWall");
   registry.add<GameWallItem>("GameWallItem");
@@ -140,4 +150,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Season>("Season");
   registry.add<Game_DrumPanel>("Game_DrumPanel");
   registry.add<FuJiWenGua>("FuJiWenGua");
+  // room 314: the maze, the pegs, the drawing (puzzles/sequence/) and the drops (puzzles/action/)
+  registry.add<Maze>("Maze");
+  registry.add<ShiZiQi>("ShiZiQi");
+  registry.add<YiBiHua>("YiBiHua");
+  registry.add<YiBiHuaItem>("YiBiHuaItem");
 }

@@ -857,6 +857,53 @@ for m, base in enumerate((61106, 61110, 61113, 61115, 61116)):
     for big in range(m + 1, 6):
         PICTURES["sprites/chapter1/screens/611/%d.png" % (base + big)] = (lambda m=m, b=big, n=base + big: wheel_patch(m, b, n))
 
+# ---- room 314 (水榭): its backdrop and hint picture; the maze's disc and coin
+PICTURES["sprites/scene/cp2/pavilion.png"] = lambda: background((70, 110, 120, 255), (30, 55, 60, 255), "PAVILION",
+                                                                floor((45, 75, 80, 255), 118))
+PICTURES["sprites/ui/tips_pic/cp2/34.png"] = lambda: hint_picture((70, 120, 130, 255), "34")
+
+
+def pavilion_disc(size, fill, rim):
+    cv = Canvas(size, size, (0, 0, 0, 0))
+    cv.circle((size - 1) / 2, (size - 1) / 2, size / 2, rim)
+    cv.circle((size - 1) / 2, (size - 1) / 2, size / 2 - 3, fill)
+    return cv
+
+
+def pavilion_coin():
+    cv = pavilion_disc(28, (230, 190, 60, 255), (150, 110, 20, 255))
+    cv.rect(11, 11, 17, 17, (150, 110, 20, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/maze_disc.png"] = lambda: pavilion_disc(130, (70, 60, 50, 255), (150, 120, 80, 255))
+PICTURES["sprites/scene/cp2/maze_coin.png"] = pavilion_coin
+
+
+def pavilion_ring(size, colour, width):
+    cv = pavilion_disc(size, (0, 0, 0, 0), colour)
+    cv.circle((size - 1) / 2, (size - 1) / 2, size / 2 - width, (0, 0, 0, 0))
+    return cv
+
+
+# the peg board's peg, its selection ring and a hole
+PICTURES["sprites/scene/cp2/peg.png"] = lambda: pavilion_disc(40, (200, 150, 80, 255), (120, 80, 30, 255))
+PICTURES["sprites/scene/cp2/peg_mark.png"] = lambda: pavilion_ring(48, (250, 240, 120, 255), 4)
+PICTURES["sprites/scene/cp2/peg_hole.png"] = lambda: pavilion_disc(34, (25, 30, 35, 255), (90, 100, 110, 255))
+
+
+def pavilion_brush():
+    cv = Canvas(48, 48, (0, 0, 0, 0))
+    cv.rect(6, 20, 30, 28, (120, 80, 40, 255))
+    cv.circle(36, 24, 10, (30, 30, 30, 255))
+    return cv
+
+
+# the one-stroke drawing's stone cell, its mark and the brush that runs along the stroke
+PICTURES["sprites/scene/cp2/stroke_cell.png"] = lambda: pavilion_disc(64, (190, 180, 150, 255), (110, 100, 80, 255))
+PICTURES["sprites/scene/cp2/stroke_mark.png"] = lambda: pavilion_ring(72, (200, 60, 40, 255), 6)
+PICTURES["sprites/scene/cp2/stroke_brush.png"] = pavilion_brush
+
 # ---------------------------------------------------------------------------- sounds
 
 RATE = 16000
@@ -1150,6 +1197,14 @@ SOUNDS.update({
     "sound/cp2/Minigame-Playing_card.mp3": lambda: noise_burst(0.1, 0.2),
 })
 
+# room 314's puzzles: the maze's coin, the pegs, the drawing's brush, the drops and the stones (the maze's
+# turn and the pegs' applause are room 303's and 312's)
+SOUNDS.update({
+    "sound/cp2/Minigame-Coin_move.mp3": lambda: tone([E5, G5], 0.3, 0.2),
+    "sound/cp2/Minigame-Chess.mp3": lambda: tone([G4, C5], 0.15, 0.3),
+    "sound/cp2/Minigame-coin.mp3": lambda: tone([E5, A4 * 2], 0.12, 0.25),
+})
+
 
 # ---------------------------------------------------------------------------- room 309 (偏厅)
 # the quarter-piece lock, the curio shelf, the tea snacks, the stump and the shrine picture swap: the
@@ -1324,6 +1379,42 @@ SOUNDS.update({
     "sound/cp2/Minigame-filmout.mp3": lambda: tone([G4, C5, E5], 0.6, 0.2),
     "sound/cp2/Use_things.mp3": lambda: tone([C5, G4], 0.2, 0.25),
 })
+
+
+# ---------------------------------------------------------------------------- room 314, the water drops
+# The drops' backdrop, the five element stones (golden, green, brown, blue, red, in drop-id order, each
+# with its letter), their light, the five drops, the leaf and the water it holds; the catch's clip.
+def water_drop(colour, letter):
+    """A drop: a round belly under a pointed top, its letter on it."""
+    cv = Canvas(24, 32, (0, 0, 0, 0))
+    cv.circle(11.5, 20.5, 11, colour)
+    for y in range(12):
+        half = y * 11 // 12
+        cv.rect(12 - half, y, 12 + half, y + 1, colour)
+    cv.label(letter, (24 - text_width(letter, 1)) // 2, 18, 1, (255, 255, 255, 255))
+    return cv
+
+
+def leaf_picture(water):
+    cv = Canvas(60, 20, (0, 0, 0, 0))
+    for y in range(20):
+        half = int(29 * math.sin(math.pi * (y + 0.5) / 20))
+        cv.rect(30 - half, y, 30 + half, y + 1, (80, 160, 190, 220) if water else (70, 140, 60, 255))
+    if not water:
+        cv.rect(2, 9, 58, 11, (40, 90, 30, 255))
+    return cv
+
+
+SW_ELEMENTS = (("JIN", (220, 180, 60, 255)), ("MU", (70, 160, 70, 255)), ("TU", (150, 110, 60, 255)),
+               ("SHUI", (60, 110, 200, 255)), ("HUO", (200, 60, 40, 255)))
+PICTURES["sprites/scene/cp2/sw_bg.png"] = lambda: background((40, 56, 66, 255), (20, 28, 34, 255), "DROPS", floor((34, 46, 40, 255), 150))
+for i, (name, colour) in enumerate(SW_ELEMENTS):
+    PICTURES["sprites/scene/cp2/sw_stone_%d.png" % i] = (lambda name=name, colour=colour: element_stone(name, colour, False))
+    PICTURES["sprites/scene/cp2/sw_drop_%d.png" % i] = (lambda name=name, colour=colour: water_drop(colour, name[0]))
+PICTURES["sprites/scene/cp2/sw_glow.png"] = lambda: glow(48, (255, 230, 140, 200))
+PICTURES["sprites/scene/cp2/sw_leaf.png"] = lambda: leaf_picture(False)
+PICTURES["sprites/scene/cp2/sw_leaf_water.png"] = lambda: leaf_picture(True)
+SOUNDS["sound/cp2/Minigame-Drip.mp3"] = lambda: tone([G5 * 2, E5], 0.15, 0.3)
 
 
 def mp3(samples):

@@ -159,6 +159,17 @@ const Room kRooms[] = {
     // 禅房 with every clue read: each puzzle skipped after its resets, the mouth's and the fires' with
     // a test pending
     {"room308_skips", 308, {3680, 3681, 3683, 3685, 3687}},
+    // 水榭, entered before, no clue read: the chart read, the maze's dead end and its reset, then its
+    // eleven presses; the peg board stuck, reset and solved; the drawing in another order, reset and
+    // drawn in child order, up to the exit
+    {"room314", 314, {3740}},
+    // 水榭 with every clue read: each puzzle skipped
+    {"room314_skips", 314, {3740, 3741, 3743, 3745}},
+    // 水榭, entered before, the stone board unread: the board's two orders read, the water drops lost
+    // with the leaf held clear of them, then won with the leaf under the drops of the cycle
+    {"room314_drops", 314, {3740}},
+    // 水榭 with the stone board read: the water drops skipped during a run
+    {"room314_drops_skips", 314, {3740, 3748}},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.

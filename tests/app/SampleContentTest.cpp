@@ -22,7 +22,9 @@
 #include "puzzles/action/ChasingButterfly.h"
 #include "puzzles/action/GameSpringLock.h"
 #include "puzzles/action/GasRoom.h"
+#include "puzzles/action/Leaf.h"
 #include "puzzles/action/NewChasingButterfly.h"
+#include "puzzles/action/StoneShengKe.h"
 #include "puzzles/action/DuZhuo.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
@@ -62,12 +64,15 @@
 #include "tests/app/GameProcess.h"
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
+#include "puzzles/sequence/Maze.h"
 #include "puzzles/sequence/Season.h"
 #include "puzzles/arrangement/GameLock.h"
 #include "puzzles/arrangement/BoGuJia.h"
 #include "puzzles/arrangement/ChaDian.h"
 #include "puzzles/arrangement/FoKanGameControl.h"
 #include "puzzles/arrangement/stump.h"
+#include "puzzles/sequence/ShiZiQi.h"
+#include "puzzles/sequence/YiBiHua.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -333,6 +338,13 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            GameFilm::kRevealSound,
                            GameFilm::kFilmSound,
                            Coffin_Game1_6::kPutSound,
+                           Maze::kTurnSound,
+                           Maze::kMoveSound,
+                           ShiZiQi::kJumpSound,
+                           ShiZiQi::kWinSound,
+                           YiBiHua::kCellSound,
+                           Leaf::kDripSound,
+                           StoneShengKe::kStoneSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
