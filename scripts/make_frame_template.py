@@ -154,21 +154,21 @@ def panel(card, which, entries):
                         + [node(e) for e in entries]}
 
 
-def layers(card, spec, kind):
+def layers(card, layout, kind):
     out = []
-    for which in spec.get(kind, []):
+    for which in layout.get(kind, []):
         out.append({"name": which, "rect": rect(PANEL[which], PANEL_SIZE),
                     "components": [image("frame_layer_" + ("in" if kind == "add" else "out"), hits=False),
                                    transparent_group(False), fade()],
-                    "children": [node(e) for e in spec.get("layer", {}).get((kind, which), [])]})
+                    "children": [node(e) for e in layout.get("layer", {}).get((kind, which), [])]})
     return {"name": kind, "rect": STRETCH, "children": out}
 
 
-def card(index, spec):
+def card(index, layout):
     return {"name": "card%02d" % index, "rect": STRETCH,
             "components": [transparent_group(False), fade(), {"type": "GorogoaItemData"}],
-            "children": [panel(index, "A", spec.get("A", [])), panel(index, "B", spec.get("B", [])),
-                         layers(index, spec, "add"), layers(index, spec, "rem")]}
+            "children": [panel(index, "A", layout.get("A", [])), panel(index, "B", layout.get("B", [])),
+                         layers(index, layout, "add"), layers(index, layout, "rem")]}
 
 
 def button(name, x, label, active=False, y=0):
@@ -203,7 +203,7 @@ def template():
                             {"type": "GorogoaItem", "fields": {"parten": FRAME_REF}}]},
             {"name": "gameContent", "rect": rect(FRAME_POS, CARD_SIZE),
              "components": [{"type": "CanvasGroup"}, fade(1.5)],
-             "children": [card(i, spec) for i, spec in enumerate(CARDS)]},
+             "children": [card(i, layout) for i, layout in enumerate(CARDS)]},
             mark("sel1", "A"),
             mark("sel2", "B"),
             {"name": "ButtonContent", "rect": rect((0, -410), (900, 100)),
