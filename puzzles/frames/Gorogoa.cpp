@@ -637,6 +637,9 @@ void Gorogoa::Skip() {
 
 void Gorogoa::Finish() {
   GrantFinish();
+  // A guide step may still be waiting for a drop on a card; once the frame is finished no card takes
+  // one, and its waiting story chain would keep the return button refused for good.
+  EventCenter::Emit(CustomType::GorogoaGuideClose);
   for (int i = 0; i < GorogoaRules::kLastStage && i < static_cast<int>(gameItemList.size()); ++i)
     if (engine::CanvasGroup* group = groupOf(gameItemList[static_cast<size_t>(i)].get())) group->alpha = 0;
   engine::GameObject* content = gameContent.get();

@@ -216,7 +216,7 @@ TEST_F(SamplePlaythrough, StoryChainsEndInTheOrderThePlayerStartedThem) {
 TEST_F(SamplePlaythrough, SaveRequestsAreCountedAndNoneComesFromLookingOnly) {
   EXPECT_EQ(eventArgs(first_->out, "Save_Data").size(), 23u);
   EXPECT_EQ(eventArgs(second_->out, "Save_Data").size(), 15u);
-  EXPECT_EQ(eventArgs(third_->out, "Save_Data").size(), 150u);
+  EXPECT_EQ(eventArgs(third_->out, "Save_Data").size(), 151u);
   // Looking at the folding screen ends in a NoSave row: that chain asks for no save.
   const std::vector<std::string> lines = linesOf(first_->out);
   auto screen = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {

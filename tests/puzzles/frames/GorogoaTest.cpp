@@ -393,6 +393,7 @@ TEST_F(Frame, TheSkipFinishesAtOnceReportedAsASkipAndLeavesTheStageAsItIs) {
   EXPECT_EQ(f->gameId, 4);
   EXPECT_EQ(SaveManager::currentData.GorogoaGameId, 4);
   EXPECT_TRUE(hidden(card(4)));
+  EXPECT_EQ(recorder.count(CustomType::GorogoaGuideClose), 1u) << "a guide step waiting for a drop ends with the frame";
   recorder.clear();
   EventCenter::Emit(CustomType::Skip_MiniGame);
   runFor(0.5);
