@@ -41,6 +41,7 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/sequence/Forge_Iron_1_5.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -90,4 +91,6 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Season>("Season");
   registry.add<Game_DrumPanel>("Game_DrumPanel");
   registry.add<FuJiWenGua>("FuJiWenGua");
+  // the back yard's memory and order lights (puzzles/sequence/)
+  registry.add<Forge_Iron_1_5>("Forge_Iron_1_5");
 }
