@@ -6,6 +6,7 @@
 #include "puzzles/action/GasRoom.h"
 #include "puzzles/action/NewChasingButterfly.h"
 #include "puzzles/action/DuZhuo.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 #include "puzzles/arrangement/GameWall.h"
 #include "puzzles/arrangement/GameWallItem.h"
 #include "puzzles/arrangement/Puzzle.h"
@@ -15,6 +16,7 @@
 #include "puzzles/locks/GameColorN.h"
 #include "puzzles/arrangement/Game_Puzzle1_2.h"
 #include "puzzles/arrangement/NewBaguaGameView.h"
+#include "puzzles/arrangement/NewStarPeak.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/frames/GorogoaItem.h"
 #include "puzzles/frames/GorogoaItemData.h"
@@ -34,8 +36,16 @@
 #include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameLock58.h"
 #include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
 #include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/locks/XiLouMengSuo.h"
+#include "puzzles/locks/GameDesk.h"
+#include "puzzles/locks/GameLock56.h"
+#include "puzzles/locks/GameLock58.h"
+#include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
 #include "puzzles/sequence/FuJiWenGua.h"
@@ -58,6 +68,8 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Puzzle>("Puzzle");
   registry.add<Tangram>("Tangram");
   registry.add<TangramItemOnClick>("TangramItemOnClick");
+  registry.add<NewStarPeak>("NewStarPeak");
+  registry.add<GameLockChapter52>("GameLockChapter52");
   // puzzles/frames/
   registry.add<Gorogoa>("Gorogoa");
   registry.add<GorogoaItemData>("GorogoaItemData");
@@ -83,6 +95,13 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<GameBoxChapter4>("GameBoxChapter4");
   registry.add<Flowerpot>("Flowerpot");
   registry.add<VaultDoor>("VaultDoor");
+  registry.add<GameLock56>("GameLock56");
+  registry.add<GoldenToad>("GoldenToad");
+  registry.add<ScreenPuzzle>("ScreenPuzzle");
+  registry.add<GameDesk>("GameDesk");
+  registry.add<HuaiBiao>("HuaiBiao");
+  registry.add<SealPuzzle>("SealPuzzle");
+  registry.add<VaultTieDoor>("VaultTieDoor");
   // puzzles/sequence/
   registry.add<DollMouth>("DollMouth");
   registry.add<FoKanSnake>("FoKanSnake");

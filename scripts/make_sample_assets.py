@@ -888,6 +888,44 @@ for clip, make in (
         ("Match", lambda: noise_burst(0.3, 0.3)), ("Fall2", lambda: tone([E4, C4, G4 / 2], 0.6))):
     SOUNDS["sound/cp2/%s.mp3" % clip] = make
 
+# ---------------------------------------------------------------------------- room 306, the gear room
+# Its backdrop and hint; the five-element stones (element e, normal and pressed: wood, fire, water,
+# metal, earth), the bead rings' beads (0 plain, 1-4 numbered); the rings' and stones' sounds.
+PICTURES["sprites/scene/cp2/gears.png"] = lambda: background((66, 60, 74, 255), (34, 30, 40, 255), "GEARS", floor((50, 44, 52, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/26.png"] = lambda: hint_picture((100, 90, 130, 255), "26")
+
+
+def element_stone(name, colour, pressed):
+    cv = Canvas(40, 40, (0, 0, 0, 0))
+    cv.circle(19.5, 19.5, 19, (40, 30, 20, 255) if pressed else (230, 220, 200, 255))
+    cv.circle(19.5, 19.5, 16, tuple(c // 2 for c in colour[:3]) + (255,) if pressed else colour)
+    cv.label(name, (40 - text_width(name, 1)) // 2, 17, 1, (255, 255, 255, 255))
+    return cv
+
+
+def bead(number):
+    cv = Canvas(32, 32, (0, 0, 0, 0))
+    cv.circle(15.5, 15.5, 15, (90, 70, 40, 255))
+    cv.circle(15.5, 15.5, 13, (200, 170, 110, 255) if number else (150, 140, 120, 255))
+    if number:
+        cv.label(str(number), 14, 13, 1, (60, 30, 10, 255))
+    return cv
+
+
+for e, (name, colour) in enumerate((("WOOD", (60, 140, 60, 255)), ("FIRE", (190, 60, 40, 255)), ("WATER", (50, 90, 170, 255)),
+                                    ("METAL", (150, 150, 160, 255)), ("EARTH", (150, 110, 50, 255)))):
+    PICTURES["sprites/scene/cp2/wuxing_%d.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, False))
+    PICTURES["sprites/scene/cp2/wuxing_%d_down.png" % e] = (lambda name=name, colour=colour: element_stone(name, colour, True))
+for n in range(5):
+    PICTURES["sprites/scene/cp2/bead_%d.png" % n] = (lambda n=n: bead(n))
+SOUNDS.update({
+    "sound/cp2/Minigame-5-Gamelock1.mp3": lambda: tone([C4, G4], 0.4, 0.3),
+    "sound/cp2/Minigame-5-Gamelock2.mp3": lambda: tone([G4, C5], 0.2, 0.3),
+    "sound/cp2/Minigame-Rovolve_Bagua.mp3": lambda: tone([C5, E5, G5, C5 * 2], 1.0, 0.25, 1.5),
+    "sound/cp2/Minigame-Wuxing_stone.mp3": lambda: noise_burst(0.25, 0.2),
+    "sound/cp2/Open_coffin.mp3": lambda: tone([C4, D4, C4 / 2], 1.2, 0.25, 1.2),
+})
+
 
 # ---------------------------------------------------------------------------- room 311 (钟鼓楼)
 # the season board, the bells and drums, the planchette and the cards: the room's backdrop, the
@@ -1055,6 +1093,90 @@ SOUNDS.update({
     "sound/cp2/Minigame-Crow.mp3": lambda: tone([E4, C4, E4], 0.4, 0.35),
     "sound/cp2/Row_boat.mp3": lambda: noise_burst(1.2, 0.1),
 })
+
+
+# ---------------------------------------------------------------------------- room 302, the iron door
+# The column dial's pointers and its picture, the seal's plate, rings (transparent inside, so a press
+# there reaches the ring under), marks and outcome pictures, the iron door's dial, marks and digits;
+# the backdrop, the hint and the clips of the column and the seal (the beads' light is the storeroom's).
+def seal_ring(outer, inner, colour, notch):
+    """A ring with a transparent centre (presses there reach the ring under it) and a notch on top."""
+    cv = Canvas(96, 96, (0, 0, 0, 0))
+    c = 47.5
+    for y in range(96):
+        for x in range(96):
+            d = math.hypot(x - c, y - c)
+            if inner <= d <= outer:
+                cv.put(x, y, colour)
+    cv.rect(45, 1, 51, int(c - inner) + 1, notch)
+    return cv
+
+
+def dial_pointer():
+    """A pointer turning about its foot: a bar with a tip, the pivot disc at the bottom."""
+    cv = Canvas(16, 80, (0, 0, 0, 0))
+    cv.rect(5, 10, 11, 76, (200, 170, 110, 255))
+    for y in range(10):
+        cv.rect(8 - y // 2 - 1, y, 8 + y // 2 + 1, y + 1, (230, 90, 60, 255))
+    cv.circle(7.5, 73, 6, (120, 90, 50, 255))
+    return cv
+
+
+def seal_eye():
+    """A red eye: the seal's marks keep their red when every picture is set to white."""
+    cv = Canvas(16, 16, (0, 0, 0, 0))
+    cv.circle(7.5, 7.5, 7, (200, 30, 30, 255))
+    cv.circle(7.5, 7.5, 3, (255, 200, 60, 255))
+    return cv
+
+
+def door_dial():
+    """The iron door's dial: a disc with an indicator pointing up."""
+    cv = Canvas(64, 64, (0, 0, 0, 0))
+    cv.circle(31.5, 31.5, 31, (90, 90, 96, 255))
+    cv.circle(31.5, 31.5, 24, (120, 120, 128, 255))
+    cv.rect(29, 2, 35, 32, (230, 200, 80, 255))
+    return cv
+
+
+def iron_plaque(text, colour, w=64, h=24):
+    cv = Canvas(w, h, colour)
+    cv.rect(1, 1, w - 1, h - 1, tuple(min(255, v + 40) for v in colour[:3]) + (255,))
+    centred_label(cv, text, (h - 10) // 2, 2, (40, 30, 20, 255))
+    return cv
+
+
+def door_digit(text, colour):
+    cv = Canvas(24, 16, (0, 0, 0, 0))
+    cv.label(text, (24 - text_width(text, 2)) // 2, 3, 2, colour)
+    return cv
+
+
+def door_mark():
+    cv = Canvas(8, 24, (0, 0, 0, 0))
+    cv.rect(2, 0, 6, 24, (220, 220, 200, 255))
+    return cv
+
+
+PICTURES["sprites/scene/cp2/irondoor.png"] = lambda: background((56, 52, 60, 255), (30, 28, 34, 255), "IRON DOOR", floor((44, 40, 46, 255), 120))
+PICTURES["sprites/ui/tips_pic/cp2/22.png"] = lambda: hint_picture((90, 86, 100, 255), "22")
+PICTURES["sprites/scene/cp2/huaibiao_pointer.png"] = dial_pointer
+PICTURES["sprites/scene/cp2/huaibiao_ren.png"] = lambda: iron_plaque("REN", (200, 180, 140, 255), 48, 64)
+PICTURES["sprites/scene/cp2/seal_plate.png"] = lambda: background((60, 40, 38, 255), (30, 22, 20, 255), "SEAL")
+for k, (outer, inner) in enumerate(((47.5, 35), (47.5, 30), (47.5, 20))):
+    PICTURES["sprites/scene/cp2/seal_ring%d.png" % k] = (
+        lambda outer=outer, inner=inner: seal_ring(outer, inner, (170, 150, 120, 255), (240, 230, 200, 255)))
+PICTURES["sprites/scene/cp2/seal_eye.png"] = lambda: seal_eye()
+PICTURES["sprites/scene/cp2/seal_old.png"] = lambda: iron_plaque("OLD SEAL", (200, 60, 50, 255), 64, 24)
+PICTURES["sprites/scene/cp2/seal_win.png"] = lambda: iron_plaque("WIN", (220, 80, 60, 255))
+PICTURES["sprites/scene/cp2/seal_nored.png"] = lambda: iron_plaque("NO RED", (150, 150, 150, 255))
+PICTURES["sprites/scene/cp2/seal_xian.png"] = lambda: iron_plaque("XIAN", (240, 220, 120, 255), 96, 12)
+PICTURES["sprites/scene/cp2/vault_dial.png"] = door_dial
+PICTURES["sprites/scene/cp2/vault_mark.png"] = door_mark
+for n in range(14):
+    PICTURES["sprites/scene/cp2/vault_digit%d.png" % n] = (lambda n=n: door_digit(str(n), (255, 220, 90, 255)))
+SOUNDS["sound/cp2/Gong.mp3"] = lambda: tone([C4 / 2, C4 / 2 * 1.5], 1.2, 0.4, 2.0)
+SOUNDS["sound/cp2/Minigame-Seal_puzzle.mp3"] = lambda: noise_burst(1.0, 0.12)
 
 
 def mp3(samples):

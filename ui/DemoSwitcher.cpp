@@ -6,17 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 
-namespace {
-
-engine::Quat inverse(engine::Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
-
-void setWorldRotation(engine::GameObject& o, engine::Quat world) {
-  engine::GameObject* parent = o.parent();
-  o.transform().localRotation = parent ? inverse(parent->worldRotation()) * world : world;
-}
-
-}  // namespace
-
 void DemoSwitcher::reflect(engine::Reflector& r) {
   r.field("camPosTransfroms", camPosTransfroms);
   r.field("target", target);
@@ -41,7 +30,7 @@ void DemoSwitcher::start() {
   }
   engine::GameObject* first = camPosTransfroms.front().get();
   gameObject()->setWorldPosition(first->worldPosition());
-  setWorldRotation(*gameObject(), first->worldRotation());
+  gameObject()->setWorldRotation(first->worldRotation());
   index = 0;
   target = camPosTransfroms.front();
 }
@@ -76,9 +65,9 @@ void DemoSwitcher::update() {
   engine::GameObject& self = *gameObject();
   if (f >= 1) {
     self.setWorldPosition(goal->worldPosition());
-    setWorldRotation(self, goal->worldRotation());
+    self.setWorldRotation(goal->worldRotation());
     return;
   }
   self.setWorldPosition(Slerp(self.worldPosition(), goal->worldPosition(), f));
-  setWorldRotation(self, engine::Quat::slerp(self.worldRotation(), goal->worldRotation(), f));
+  self.setWorldRotation(engine::Quat::slerp(self.worldRotation(), goal->worldRotation(), f));
 }

@@ -34,6 +34,9 @@ struct Quat {
   static Quat slerp(Quat a, Quat b, float t);
 };
 
+// The inverse of a unit quaternion.
+inline Quat conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   friend bool operator==(Color, Color) = default;

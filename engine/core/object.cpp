@@ -18,7 +18,6 @@ Vec3 divide(Vec3 a, Vec3 b) {
   return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
 Vec3 multiply(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-Quat inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
 }  // namespace
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
@@ -58,7 +57,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (keepWorld) {
     if (parent) {
       transform_.localPosition = parent->worldToLocal(pos);
-      transform_.localRotation = inverse(parent->worldRotation()) * rot;
+      transform_.localRotation = conjugate(parent->worldRotation()) * rot;
       transform_.localScale = divide(scale, parent->worldScale());
     } else {
       transform_.localPosition = pos;
@@ -145,7 +144,7 @@ Vec3 GameObject::localToWorld(Vec3 local) const {
 
 Vec3 GameObject::worldToLocal(Vec3 world) const {
   Vec3 inParent = parent_ ? parent_->worldToLocal(world) : world;
-  return divide(inverse(transform_.localRotation).rotate(inParent - transform_.localPosition), transform_.localScale);
+  return divide(conjugate(transform_.localRotation).rotate(inParent - transform_.localPosition), transform_.localScale);
 }
 
 Vec3 GameObject::worldPosition() const { return parent_ ? parent_->localToWorld(transform_.localPosition) : transform_.localPosition; }
@@ -154,6 +153,10 @@ void GameObject::setWorldPosition(Vec3 p) { transform_.localPosition = parent_ ?
 
 Quat GameObject::worldRotation() const {
   return parent_ ? parent_->worldRotation() * transform_.localRotation : transform_.localRotation;
+}
+
+void GameObject::setWorldRotation(Quat q) {
+  transform_.localRotation = parent_ ? conjugate(parent_->worldRotation()) * q : q;
 }
 
 Vec3 GameObject::worldScale() const {

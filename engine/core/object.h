@@ -80,6 +80,7 @@ class GameObject {
   Vec3 worldPosition() const;
   void setWorldPosition(Vec3 p);
   Quat worldRotation() const;
+  void setWorldRotation(Quat q);  // through the parent's world rotation
   Vec3 worldScale() const;  // lossy scale
   Vec3 localToWorld(Vec3 local) const;
   Vec3 worldToLocal(Vec3 world) const;

@@ -33,8 +33,6 @@ bool mapsDiffer(const float* a, const float* b) {
   return false;
 }
 
-Quat conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
-
 // Write-backs happen every step; without renormalising, rounding would slowly scale the object.
 Quat normalized(Quat q) {
   float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);

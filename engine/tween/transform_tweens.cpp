@@ -22,8 +22,6 @@ void store(std::array<float, 4>& a, Vec3 v) { a = {v.x, v.y, v.z, 0}; }
 
 Vec3 snapped(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
 
-Quat conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
-
 Vec3 readPosition(GameObject& o, Space space) {
   return space == Space::Local ? o.transform().localPosition : o.worldPosition();
 }
@@ -41,8 +39,11 @@ Quat readRotation(GameObject& o, Space space) {
 }
 
 void writeRotation(GameObject& o, Space space, Quat q) {
-  GameObject* parent = o.parent();
-  o.transform().localRotation = (space == Space::World && parent) ? conjugate(parent->worldRotation()) * q : q;
+  if (space == Space::World) {
+    o.setWorldRotation(q);
+  } else {
+    o.transform().localRotation = q;
+  }
 }
 
 // Degrees in [-180, 180]: the short way from one angle to another.

@@ -49,6 +49,11 @@ std::string dumpUi(World& world, const GameObject* root) {
     } else {
       out += " rect=none";
     }
+    // A turned part (a dial, a ring) shows its angle about z, degrees in [0, 360).
+    if (const float z = item.object->worldRotation().eulerZ(); z > 0.05f && z < 359.95f) {
+      std::snprintf(buffer, sizeof buffer, " angle=%.1f", z);
+      out += buffer;
+    }
     if (item.alpha != 1) {
       std::snprintf(buffer, sizeof buffer, " alpha=%.3g", item.alpha);
       out += buffer;

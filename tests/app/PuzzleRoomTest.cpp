@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -51,8 +52,9 @@ struct Room {
   std::vector<int> finished;  // the tasks done in that save
   std::vector<Relaunch> relaunches = {};
   void (*save)(GameData&) = nullptr;  // more of that save: a puzzle's progress
-  // An event a puzzle of the room emits every frame while it is shown: of each run of frames that
-  // carry it, only the first line stays in the transcript.
+  // An event a puzzle of the room emits every frame while it is shown, or the start its several
+  // every-frame events share ("Active_Skip_"): of each run of frames that carry the same one of them,
+  // only the first line stays in the transcript.
   const char* everyFrame = nullptr;
 };
 
@@ -116,6 +118,16 @@ const Room kRooms[] = {
     // 画室 (304) with the figures read: the tangram's first figure won, killed once its second is saved;
     // relaunched into the second figure
     {"room304_resume", 304, {3640, 3641}, {{"room304_resumed", "<TangramGameId>1</TangramGameId>"}}},
+    // 机轮阁, entered before, no clue read: each puzzle's near misses and its clue missing, then each
+    // solved with its clue (the screen without its inscription), up to the exit
+    {"room306", 306, {3660}},
+    // 机轮阁 with every clue read: each puzzle skipped, the second skips and resets among them
+    {"room306_skips", 306, {3660, 3661, 3663, 1005, 3666, 3668}},
+    // 铁门前, entered before, nothing found: each puzzle's near misses and its clue found late
+    {"room302", 302, {3620}, {}, nullptr, "Active_Skip_"},
+    // 铁门前 with every clue found (the seal seen once, the red eye found, the door's inscription
+    // read): each puzzle skipped
+    {"room302_skips", 302, {3620, 3621, 3623, 3076, 3624}, {}, nullptr, "Active_Skip_"},
 };
 
 // The save a room's launch starts from: chapter 3 entered (its start panel played), in the room.
@@ -144,7 +156,7 @@ std::string roomTranscript(const std::string& out, const char* everyFrame) {
   for (; from < lines.size() && lines[from] != "sceneContent [SortingGroup]"; ++from)
     if (lines[from].rfind("event ", 0) == 0) base = std::stol(lines[from].substr(6));
   std::string kept;
-  long lastRepeat = -2;
+  std::map<std::string, long> lastRepeat;  // by event line
   for (size_t i = from; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.find("\"ndo_start_loadab\"") != std::string::npos || line.find("\"ndo_finish_loadab\"") != std::string::npos)
@@ -152,9 +164,10 @@ std::string roomTranscript(const std::string& out, const char* everyFrame) {
     if (line.rfind("event ", 0) == 0) {
       const size_t end = line.find(' ', 6);
       const long frame = std::stol(line.substr(6, end - 6));
-      if (everyFrame && line.substr(end + 1) == everyFrame) {
-        const bool repeated = frame - lastRepeat <= 1;
-        lastRepeat = frame;
+      if (const std::string event = line.substr(end + 1); everyFrame && event.rfind(everyFrame, 0) == 0) {
+        const auto last = lastRepeat.find(event);
+        const bool repeated = last != lastRepeat.end() && frame - last->second <= 1;
+        lastRepeat[event] = frame;
         if (repeated) continue;
       }
       kept += "event +" + std::to_string(frame - base) + line.substr(end) + "\n";

@@ -43,7 +43,10 @@
 #include "puzzles/locks/Flowerpot.h"
 #include "puzzles/locks/GameBoxChapter4.h"
 #include "puzzles/locks/GameMailBox.h"
+#include "puzzles/locks/HuaiBiao.h"
+#include "puzzles/locks/SealPuzzle.h"
 #include "puzzles/locks/VaultDoor.h"
+#include "puzzles/locks/VaultTieDoor.h"
 #include "puzzles/locks/XiLouMengSuo.h"
 #include "puzzles/sequence/DollMouth.h"
 #include "puzzles/sequence/FoKanSnake.h"
@@ -51,6 +54,12 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/locks/GameLock56.h"
+#include "puzzles/locks/GoldenToad.h"
+#include "puzzles/locks/ScreenPuzzle.h"
+#include "puzzles/locks/GameDesk.h"
+#include "puzzles/arrangement/NewStarPeak.h"
+#include "puzzles/arrangement/GameLockChapter52.h"
 
 namespace {
 
@@ -272,6 +281,20 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
                            Tangram::kApplause,
                            Puzzle::kFlipSound,
                            GameColorN::kTurnSound,
+                           GameLock56::kTurnSound,
+                           GoldenToad::kTurnSound,
+                           GoldenToad::kSolvedSound,
+                           ScreenPuzzle::kTurnSound,
+                           ScreenPuzzle::kLightSound,
+                           NewStarPeak::kStoneSound,
+                           NewStarPeak::kEndSound,
+                           GameLockChapter52::kSwapSound,
+                           GameLockChapter52::kTurnSound,
+                           GameLockChapter52::kLightSound,
+                           HuaiBiao::kWinSound,
+                           SealPuzzle::kLoopSound,
+                           SealPuzzle::kWinSound,
+                           VaultTieDoor::kLightSound,
                        })
     sound(name, "the program");
   for (const char* call : FoKanSnakeRules::calls) sound(call, "the shrine");
@@ -437,6 +460,14 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Tip", Game_Puzzle1_2::kStageTwoTip},
     {"SI-Function", Flowerpot::kStoryFunction},
     {"SI-Function", GameColorN::kStoryFunction},
+    {"SI-Function", GameLock56::kStoryFunction},
+    {"SI-Function", ScreenPuzzle::kStoryFunction},
+    {"Task", ScreenPuzzle::kStoryTask},
+    {"SI-Function", GameDesk::kStoryFunction},
+    {"Task", NewStarPeak::kNewGameTask},
+    {"SI-Function", GameLockChapter52::kStoryFunction},
+    {"Task", SealPuzzle::kRedEyeTask},
+    {"Task", SealPuzzle::kSealTask},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {

@@ -102,6 +102,9 @@ TEST(ObjectTree, ReparentKeepsWorldPlacementOrLocalPlacement) {
   expectNear(d->worldToLocal(d->localToWorld({3, 4, 0})), {3, 4, 0});
   d->setWorldPosition({0, 0, 0});
   expectNear(d->worldPosition(), {0, 0, 0});
+  d->setWorldRotation(Quat::fromEulerZ(30));  // under p's 90 degrees
+  EXPECT_NEAR(d->worldRotation().eulerZ(), 30, 1e-3);
+  EXPECT_NEAR(d->transform().localRotation.eulerZ(), 300, 1e-3);
 
   c->setParent(nullptr);
   expectNear(c->worldPosition(), {10, 0, 0});

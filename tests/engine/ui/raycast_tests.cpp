@@ -273,5 +273,19 @@ TEST_F(Raycast, UiDumpNamesTheShownPictureAndText) {
             "Canvas/empty [Text] rect=(490.0, 910.0, 100.0, 100.0)\n");
 }
 
+TEST_F(Raycast, UiDumpGivesATurnedPartsAngle) {
+  Image* dial = image("dial", nullptr, 0, 0, 100, 100);
+  dial->raycastTarget = false;
+  Image* mark = image("mark", dial->gameObject(), 0, 40, 10, 10);
+  mark->raycastTarget = false;
+  dial->gameObject()->transform().localRotation = Quat::fromEulerZ(-90);
+  mark->gameObject()->transform().localRotation = Quat::fromEulerZ(90);  // upright again in the world
+  const std::string dump = dumpUi(world);
+  const size_t markLine = dump.find("Canvas/dial/mark [Image]");
+  ASSERT_NE(markLine, std::string::npos) << dump;
+  EXPECT_EQ(dump.substr(0, markLine), "Canvas/dial [Image] rect=(490.0, 910.0, 100.0, 100.0) angle=270.0\n");
+  EXPECT_EQ(dump.find("angle", markLine), std::string::npos) << "a part upright in the world shows none: " << dump;
+}
+
 }  // namespace
 }  // namespace enginetest

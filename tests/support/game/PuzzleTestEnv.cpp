@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/EventCenter.h"
 #include "core/GameDataManager.h"
@@ -9,6 +10,7 @@
 #include "engine/core/input.h"
 #include "engine/platform/file_system.h"
 #include "engine/ui/assets.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/registry.h"
 #include "publisher/GameSetting.h"
@@ -122,6 +124,14 @@ void PuzzleTestEnv::loadSamplePictures(const std::string& spriteDir) {
   addArchive(folder, pictures);
 }
 
+void PuzzleTestEnv::resolveTemplatePictures() {
+  engine::assets().setResolver<engine::Sprite>([](const std::string& name) -> engine::SpritePtr {
+    ResourcesManager* m = ResourcesManager::Existing();
+    return m ? m->GetAsset<engine::Sprite>(engine::fileName(name), engine::parentPath(name)) : nullptr;
+  });
+  loadSamplePictures("scene/cp2");
+}
+
 nlohmann::json PuzzleTestEnv::sampleTemplate(const std::string& name, const std::string& newName) {
   for (const auto& [file, text] : sampleFiles("prefabs/scenes/cp2", ".prefab")) {
     if (file != name) continue;
@@ -146,6 +156,38 @@ void PuzzleTestEnv::swipe(const engine::GameObject& object, engine::Vec2 delta) 
   tick();
   input.injectPointerUp(from + delta);
   tick();
+}
+
+namespace {
+// The screen pixel `radius` canvas units from `pivot` in the direction of the angle z.
+engine::Vec2 onArc(engine::Vec3 pivot, float radius, float z) {
+  const float rad = z * 3.14159265f / 180;
+  const engine::Vec3 screen = engine::worldToScreenPoint(pivot + engine::Vec3{-std::sin(rad), std::cos(rad), 0} * radius);
+  return {screen.x, screen.y};
+}
+}  // namespace
+
+void PuzzleTestEnv::pressAndHold(engine::Vec3 pivot, float radius, float fromZ) {
+  world().system<engine::Input>().injectPointerDown(onArc(pivot, radius, fromZ));
+  tick();
+  for (int i = 0; i < 8; ++i) tick();
+}
+
+void PuzzleTestEnv::turn(engine::Vec3 pivot, float radius, float fromZ, float toZ, int steps) {
+  auto& input = world().system<engine::Input>();
+  pressAndHold(pivot, radius, fromZ);
+  for (int k = 1; k <= steps; ++k) {
+    input.injectPointerMove(onArc(pivot, radius, fromZ + (toZ - fromZ) * static_cast<float>(k) / static_cast<float>(steps)));
+    tick();
+  }
+  input.injectPointerUp(onArc(pivot, radius, toZ));
+  tick();
+}
+
+void PuzzleTestEnv::turnTo(const engine::GameObject& dial, float radius, float toZ, int steps) {
+  const float from = dial.worldRotation().eulerZ();
+  const float by = std::fmod(toZ - from + 540.f, 360.f) - 180.f;
+  turn(dial.worldPosition(), radius, from, from + by, steps);
 }
 
 void PuzzleTestEnv::leave() {

@@ -13,13 +13,15 @@
 //     tapOn(*lock->btns[0]->gameObject());           // through the pointer
 //     tapGameButton("btnSkip");                      // the game view's button
 //     swipe(*block, {-60, 0});                       // down, move, up: a frame each
+//     turn(dial->worldPosition(), 200, 0, -90);      // a dial dragged a quarter turn clockwise
 //     EXPECT_EQ(recorder.lines({CustomType::Finish_MiniGame}), ...);
 //   }
 //
 // The room is scene 301, a root panel on the scene layer that is the interpreter's open scene; each
-// puzzle is a child scene of it (type 2) whose path is its template. Tables the test set with
-// table() before openRoom stay, except "Scene" and "MiniGame"; the clue-missing text 29949 is added
-// to "language". Tasks are finished with SaveManager::currentData.FinishTask.
+// puzzle is a child scene of it (type 2) whose path is its template. Pictures a template names are
+// found once their folder is loaded (loadSamplePictures("scene/cp2") before enter). Tables the test
+// set with table() before openRoom stay, except "Scene" and "MiniGame"; the clue-missing text 29949
+// is added to "language". Tasks are finished with SaveManager::currentData.FinishTask.
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ class PuzzleTestEnv : public UiTestEnv {
   // The pictures of one of the sample's picture folders ("Chapter1/screens/606"), entered in the
   // resource layer as the archive the game loads them from (by number, or by a template's name).
   static void loadSamplePictures(const std::string& spriteDir);
+  // The pictures the sample's templates name ("scene/cp2/bead_1") resolved through the resource layer,
+  // as in the game, with the sample's folder "sprites/scene/cp2" entered; until the test ends.
+  static void resolveTemplatePictures();
   // One of the sample's puzzle templates (prefabs/scenes/cp2) as a document named `newName`, for a
   // test to break a copy and add it with addTemplate; null when there is no such template.
   static nlohmann::json sampleTemplate(const std::string& name, const std::string& newName);
@@ -68,6 +73,14 @@ class PuzzleTestEnv : public UiTestEnv {
   // A swipe through the pointer: down at the object's centre, a move halfway, up at the centre plus
   // `delta` (screen pixels, y up), a frame each.
   void swipe(const engine::GameObject& object, engine::Vec2 delta);
+  // A drag-rotate through the pointer: down `radius` canvas units from the world point `pivot` in
+  // the direction of the angle `fromZ` (degrees about z: 0 up, counter-clockwise), held past a
+  // RepeatButton's interval (eight frames), moved in `steps` frames along the arc to `toZ`, up there.
+  void turn(engine::Vec3 pivot, float radius, float fromZ, float toZ, int steps = 6);
+  // `turn` of a dial about its own world position, from its world angle to `toZ` the short way.
+  void turnTo(const engine::GameObject& dial, float radius, float toZ, int steps = 8);
+  // Only the press and the hold of `turn` (the pointer stays down at the start of the arc).
+  void pressAndHold(engine::Vec3 pivot, float radius, float fromZ);
   // Leaves it as the return button does (InActive_Near_Scene) and runs one frame.
   void leave();
   // Taps a button of the game view ("btnSkip", "btnReset", "btnStart") through the pointer.
