@@ -31,6 +31,8 @@
 #include "puzzles/action/PowerHandle.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/action/GameBoat.h"
+#include "puzzles/action/boat.h"
 #include "puzzles/locks/BirdcageLock.h"
 #include "puzzles/locks/Flowerpot.h"
 #include "puzzles/locks/GameBoxChapter4.h"
@@ -114,4 +116,7 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // the back yard's memory and order lights (puzzles/sequence/)
   registry.add<Forge_Iron_1_5>("Forge_Iron_1_5");
   registry.add<Dominoes>("Dominoes");
+  // the back yard's boat (puzzles/action/)
+  registry.add<GameBoat>("GameBoat");
+  registry.add<boat>("boat");
 }

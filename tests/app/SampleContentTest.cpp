@@ -29,6 +29,7 @@
 #include "puzzles/arrangement/NewBaguaGameView.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/action/DanZhuBullet.h"
+#include "puzzles/action/GameBoat.h"
 #include "puzzles/action/GameCamera.h"
 #include "puzzles/action/GameCameraBallCollider.h"
 #include "puzzles/action/HoodleShoot.h"
@@ -314,7 +315,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {TanDanZhu::kCupSound, TanDanZhu::kApplause, HoodleShoot::kStrikeSound, DanZhuBullet::kMarbleSound})
     sound(name, "the marbles");
   for (const char* name : {Forge_Iron_1_5::kStrikeSound, Dominoes::kGemSound, Dominoes::kCardSound, Dominoes::kCardEndSound,
-                           Dominoes::kRevealSound})
+                           Dominoes::kRevealSound, GameBoat::kRowSound})
     sound(name, "the back yard");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
