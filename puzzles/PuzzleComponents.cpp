@@ -44,6 +44,8 @@
 #include "puzzles/action/PowerHandle.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/action/GameBoat.h"
+#include "puzzles/action/boat.h"
 #include "puzzles/locks/BirdcageLock.h"
 #include "puzzles/locks/Flowerpot.h"
 #include "puzzles/locks/GameBoxChapter4.h"
@@ -73,6 +75,8 @@
 #include "puzzles/sequence/ShiZiQi.h"
 #include "puzzles/sequence/YiBiHua.h"
 #include "puzzles/sequence/YiBiHuaItem.h"
+#include "puzzles/sequence/Forge_Iron_1_5.h"
+#include "puzzles/sequence/Dominoes.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -155,4 +159,10 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<ShiZiQi>("ShiZiQi");
   registry.add<YiBiHua>("YiBiHua");
   registry.add<YiBiHuaItem>("YiBiHuaItem");
+  // the back yard's memory and order lights (puzzles/sequence/)
+  registry.add<Forge_Iron_1_5>("Forge_Iron_1_5");
+  registry.add<Dominoes>("Dominoes");
+  // the back yard's boat (puzzles/action/)
+  registry.add<GameBoat>("GameBoat");
+  registry.add<boat>("boat");
 }

@@ -1204,6 +1204,122 @@ SOUNDS.update({
     "sound/cp2/Minigame-Chess.mp3": lambda: tone([G4, C5], 0.15, 0.3),
     "sound/cp2/Minigame-coin.mp3": lambda: tone([E5, A4 * 2], 0.12, 0.25),
 })
+# ---------------------------------------------------------------------------- room 313 (后院)
+# the back yard: the anvil's hammers, spots and sparks; the gems and the dominoes' faces (32621 + i the
+# front of tile i, 32631 + i its back); the slingshot, its stone and the bird on its perches; the
+# boat's gauge, the boat and the reeds it passes
+PICTURES["sprites/scene/cp2/yard.png"] = lambda: background((96, 120, 96, 255), (52, 66, 50, 255), "YARD",
+                                                           floor((80, 70, 52, 255), 116))
+PICTURES["sprites/ui/tips_pic/cp2/33.png"] = lambda: hint_picture((90, 120, 80, 255), "33")
+
+
+def yard_hammer(head_right):
+    cv = Canvas(70, 14, (0, 0, 0, 0))
+    cv.rect(0, 5, 70, 9, (120, 84, 50, 255))
+    x0 = 52 if head_right else 0
+    cv.rect(x0, 0, x0 + 18, 14, (80, 80, 88, 255))
+    cv.rect(x0 + 2, 2, x0 + 16, 12, (120, 120, 130, 255))
+    return cv
+
+
+def yard_domino(i, back):
+    """Tile i of the dominoes: the front shows its number of pips, the back a carved lattice."""
+    cv = Canvas(40, 72, (60, 40, 20, 255))
+    cv.rect(2, 2, 38, 70, (240, 232, 210, 255) if not back else (150, 60, 50, 255))
+    if back:
+        for y in range(8, 62, 10):
+            cv.rect(6, y, 34, y + 3, (210, 170, 90, 255))
+        cv.rect(18, 6, 22, 66, (210, 170, 90, 255))
+    else:
+        cv.rect(4, 35, 36, 37, (60, 40, 20, 255))
+        pips = i + 1
+        for k in range(pips):
+            x, y = 10 + (k % 3) * 10, 8 + (k // 3) * 8 + (28 if k >= 6 else 0)
+            cv.circle(x, y, 2.5, (170, 30, 30, 255))
+    n = str(32631 + i if back else 32621 + i)
+    cv.label(n, (40 - text_width(n, 1)) // 2, 64, 1, (40, 30, 20, 255))
+    return cv
+
+
+def yard_bird():
+    """The pigeon, facing left at scale x 1."""
+    cv = Canvas(64, 48, (0, 0, 0, 0))
+    cv.circle(34, 26, 15, (150, 150, 170, 255))
+    cv.circle(18, 18, 9, (150, 150, 170, 255))
+    cv.rect(5, 17, 11, 20, (230, 170, 40, 255))
+    cv.put(16, 16, (20, 20, 20, 255))
+    cv.rect(46, 20, 62, 30, (120, 120, 140, 255))
+    cv.rect(28, 40, 30, 47, (230, 170, 40, 255))
+    cv.rect(38, 40, 40, 47, (230, 170, 40, 255))
+    return cv
+
+
+def yard_slingshot():
+    cv = Canvas(48, 64, (0, 0, 0, 0))
+    cv.rect(21, 30, 27, 64, (120, 80, 40, 255))
+    for y in range(0, 32):
+        cv.rect(4 + y // 3, y, 10 + y // 3, y + 1, (120, 80, 40, 255))
+        cv.rect(38 - y // 3, y, 44 - y // 3, y + 1, (120, 80, 40, 255))
+    return cv
+
+
+def yard_boat():
+    cv = Canvas(48, 80, (0, 0, 0, 0))
+    for y in range(80):
+        half = int(20 * math.sin(math.pi * (y + 4) / 88))
+        cv.rect(24 - half, y, 24 + half, y + 1, (140, 90, 50, 255))
+    cv.rect(14, 30, 34, 50, (90, 60, 30, 255))
+    cv.rect(0, 38, 48, 41, (200, 170, 110, 255))
+    return cv
+
+
+def yard_reed():
+    cv = Canvas(32, 64, (0, 0, 0, 0))
+    for x in (8, 16, 24):
+        cv.rect(x - 1, 12, x + 1, 64, (70, 120, 50, 255))
+        cv.rect(x - 2, 4, x + 2, 16, (130, 90, 50, 255))
+    return cv
+
+
+YARD = {
+    "forge_anvil": lambda: labelled_plate(96, 72, (70, 70, 78, 255), (40, 40, 46, 255), "ANVIL", (200, 200, 210, 255)),
+    "forge_spot": lambda: disc(32, (230, 150, 60, 255), rim=(120, 70, 30, 255)),
+    "forge_spark": lambda: glow(48, (255, 140, 40, 240)),
+    "forge_smoke": lambda: glow(48, (220, 220, 220, 160)),
+    "forge_hammer_l": lambda: yard_hammer(True),
+    "forge_hammer_r": lambda: yard_hammer(False),
+    "gem_socket": lambda: disc(32, (40, 36, 44, 255), rim=(110, 100, 80, 255)),
+    "gem_lit": lambda: disc(32, (255, 255, 255, 255), rim=(255, 240, 200, 255)),
+    "gem_glow": lambda: glow(48, (255, 250, 220, 220)),
+    "pai_slot": lambda: labelled_plate(40, 72, (70, 52, 34, 255), (50, 36, 22, 255), "", (0, 0, 0, 0)),
+    "dg_bird": yard_bird,
+    "dg_perch": lambda: labelled_plate(64, 12, (110, 76, 40, 255), (80, 54, 28, 255), "", (0, 0, 0, 0)),
+    "dg_slingshot": yard_slingshot,
+    "dg_band": lambda: labelled_plate(40, 8, (60, 40, 30, 255), (40, 26, 20, 255), "", (0, 0, 0, 0)),
+    "dg_stone": lambda: disc(16, (150, 150, 150, 255), rim=(90, 90, 90, 255)),
+    "boat_river": lambda: background((60, 110, 150, 255), (30, 70, 110, 255), "RIVER"),
+    "boat_shore": lambda: labelled_plate(96, 24, (170, 150, 100, 255), (120, 100, 60, 255), "SHORE", (60, 40, 20, 255)),
+    "boat_boat": yard_boat,
+    "boat_reed": yard_reed,
+    "boat_gauge": lambda: labelled_plate(16, 96, (30, 30, 40, 255), (200, 200, 210, 255), "", (0, 0, 0, 0)),
+}
+for name, make in YARD.items():
+    PICTURES["sprites/scene/cp2/%s.png" % name] = make
+for i in range(10):
+    for back in (False, True):
+        PICTURES["sprites/chapter1/screens/326/%d.png" % ((32631 if back else 32621) + i)] = (
+            lambda i=i, b=back: yard_domino(i, b))
+
+SOUNDS.update({
+    "sound/cp2/Forge_iron.mp3": lambda: tone([A4 * 2, E5], 0.2, 0.35, 6.0),
+    "sound/cp2/Minigame-Gemstone.mp3": lambda: tone([C5 * 2, G5], 0.25, 0.25),
+    "sound/cp2/Card2.mp3": lambda: noise_burst(0.3, 0.18),
+    "sound/cp2/Pigeon_fly.mp3": lambda: noise_burst(0.7, 0.12),
+    "sound/cp2/Minigame-Dangong.mp3": lambda: tone([G4, C4], 0.15, 0.35),
+    "sound/cp2/Minigame-Crow.mp3": lambda: tone([E4, C4, E4], 0.4, 0.35),
+    "sound/cp2/Row_boat.mp3": lambda: noise_burst(1.2, 0.1),
+})
+
 
 
 # ---------------------------------------------------------------------------- room 309 (偏厅)

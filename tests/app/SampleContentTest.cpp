@@ -35,6 +35,7 @@
 #include "puzzles/arrangement/GamePutOutFire.h"
 #include "puzzles/frames/Gorogoa.h"
 #include "puzzles/action/DanZhuBullet.h"
+#include "puzzles/action/GameBoat.h"
 #include "puzzles/action/GameCamera.h"
 #include "puzzles/action/GameCameraBallCollider.h"
 #include "puzzles/action/HoodleShoot.h"
@@ -73,6 +74,8 @@
 #include "puzzles/arrangement/stump.h"
 #include "puzzles/sequence/ShiZiQi.h"
 #include "puzzles/sequence/YiBiHua.h"
+#include "puzzles/sequence/Dominoes.h"
+#include "puzzles/sequence/Forge_Iron_1_5.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -361,6 +364,9 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const CameraFilm& film : GameCameraRules::Films()) sound(film.birdSound, "the tilting board");
   for (const char* name : {TanDanZhu::kCupSound, TanDanZhu::kApplause, HoodleShoot::kStrikeSound, DanZhuBullet::kMarbleSound})
     sound(name, "the marbles");
+  for (const char* name : {Forge_Iron_1_5::kStrikeSound, Dominoes::kGemSound, Dominoes::kCardSound, Dominoes::kCardEndSound,
+                           Dominoes::kRevealSound, GameBoat::kRowSound})
+    sound(name, "the back yard");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -383,6 +389,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
       {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
       {Cabinet_Right1_2::spriteDir, Cabinet_Right1_2::kFirstPicture, Cabinet_Right1_2::kPictures},
+      {Dominoes::spriteDir, Dominoes::kFirstFront, static_cast<int>(Dominoes::kMaxTiles)},
+      {Dominoes::spriteDir, Dominoes::kFirstBack, static_cast<int>(Dominoes::kMaxTiles)},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -522,6 +530,8 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"SI-Function", GameLockChapter52::kStoryFunction},
     {"Task", SealPuzzle::kRedEyeTask},
     {"Task", SealPuzzle::kSealTask},
+    {"Task", Forge_Iron_1_5::kAnvilHiddenTask},
+    {"Task", Dominoes::kFlipTask},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
