@@ -252,6 +252,8 @@ TEST_F(Slingshot, AStoneFliesOnlyFromAFullDrawAndNotWithinASecondOfTheLastShot) 
   ASSERT_TRUE(runUntil([&] { return stonesInFlight(game).empty(); }, 2)) << "back in the pool at the top";
   EXPECT_EQ(game->bulletPool.size(), 1u);
   EXPECT_LT(first[0]->transform().localScale.x, Dangong::kStoneScale) << "it shrank on its way";
+  EventCenter::Emit(CustomType::ReturnBullet, first[0]);  // back a second time (a hit and the top at once)
+  EXPECT_EQ(game->bulletPool.size(), 1u) << "pooled once";
 
   // The pooled stone is the next one; a second shot while it flies takes a new one.
   game->ShootInterval = 0.05f;  // the next draw allowed while the first stone flies
