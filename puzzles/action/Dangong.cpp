@@ -103,7 +103,9 @@ void Dangong::onEnable() {
   panel->transform().localScale = {1, 1, 1};
   panel->transform().localPosition = {0, 0, 0};
   EventCenter::Emit(CustomType::ShowFadeMask, true);
-  engine::tween::sequence(this)
+  entrySeq_.kill();  // a showing within the last one's zoom starts it again
+  entrySeq_ = engine::tween::sequence(this);
+  entrySeq_
       .insert(0, engine::tween::scale(panel, kZoomScale, kZoomSeconds))
       .insert(0, engine::tween::localMoveY(panel, kZoomY, kZoomSeconds))
       .insertCallback(kZoomSeconds, [] { EventCenter::Emit(CustomType::ShowFadeMask, false); });

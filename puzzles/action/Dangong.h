@@ -132,4 +132,5 @@ class Dangong : public PuzzleGame {
   void TintBird(engine::Color color);
 
   engine::Image* birdImage_ = nullptr;  // the skeleton's picture, tinted with it
+  engine::tween::Sequence entrySeq_;
 };

@@ -174,6 +174,19 @@ TEST_F(Slingshot, ShowingZoomsInUnderTheFadeMaskAndPutsTheBirdAtItsStart) {
   EXPECT_FLOAT_EQ(panel.localPosition.y, -100);
   EXPECT_TRUE(recorder.analytics().empty()) << "the start report waits for the start button";
   EXPECT_TRUE(gameButtonShown("btnStartMask/btnStart"));
+
+  // Shown again a second into its zoom, it zooms from the start again.
+  leave();
+  enter<Dangong>(kSling);
+  runFor(1);
+  leave();
+  recorder.clear();
+  enter<Dangong>(kSling);
+  const double again = now();
+  EXPECT_FLOAT_EQ(panel.localScale.x, 1);
+  ASSERT_TRUE(runUntil([&] { return recorder.count(CustomType::ShowFadeMask) == 2; }, 3));
+  EXPECT_NEAR(now() - again, 2.0, 1.5 * kFrame);
+  EXPECT_FLOAT_EQ(panel.localScale.x, 1.2f);
 }
 
 TEST_F(Slingshot, FifteenTimedHopsWithoutHitsLoseAtFortyFourSecondsAndTheStartComesBack) {
