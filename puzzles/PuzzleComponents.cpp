@@ -55,6 +55,7 @@
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
 #include "puzzles/sequence/Forge_Iron_1_5.h"
+#include "puzzles/sequence/Dominoes.h"
 
 void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   // One block per family folder, in the folder's order; a puzzle's companions follow it.
@@ -118,4 +119,5 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<FuJiWenGua>("FuJiWenGua");
   // the back yard's memory and order lights (puzzles/sequence/)
   registry.add<Forge_Iron_1_5>("Forge_Iron_1_5");
+  registry.add<Dominoes>("Dominoes");
 }

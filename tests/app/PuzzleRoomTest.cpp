@@ -64,6 +64,11 @@ void PrintTo(const Room& room, std::ostream* os) { *os << room.name; }
 // A puzzle finished once is done for the story (its scene item goes), so a room whose puzzles are
 // both solved and skipped in its cases takes a second launch for the skips.
 const Room kRooms[] = {
+    // 后院, entered before, nothing read: the anvil with a spot wrong, then with its clue; the gems
+    // before the dominoes are complete, a wrong order, then solved; quit, relaunched: the anvil hidden
+    {"room313", 313, {3730}, {{"room313_relaunch"}}},
+    // 后院 with every clue found and the dominoes complete: each puzzle skipped
+    {"room313_skips", 313, {3730, 3731, 3732, 3733}},
     // 密室, entered before (no opening line), the note unread: the lock without its clue, then with it
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped

@@ -54,6 +54,8 @@
 #include "puzzles/sequence/FuJiWenGua.h"
 #include "puzzles/sequence/Game_DrumPanel.h"
 #include "puzzles/sequence/Season.h"
+#include "puzzles/sequence/Dominoes.h"
+#include "puzzles/sequence/Forge_Iron_1_5.h"
 #include "puzzles/locks/GameLock56.h"
 #include "puzzles/locks/GoldenToad.h"
 #include "puzzles/locks/ScreenPuzzle.h"
@@ -311,6 +313,9 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const CameraFilm& film : GameCameraRules::Films()) sound(film.birdSound, "the tilting board");
   for (const char* name : {TanDanZhu::kCupSound, TanDanZhu::kApplause, HoodleShoot::kStrikeSound, DanZhuBullet::kMarbleSound})
     sound(name, "the marbles");
+  for (const char* name : {Forge_Iron_1_5::kStrikeSound, Dominoes::kGemSound, Dominoes::kCardSound, Dominoes::kCardEndSound,
+                           Dominoes::kRevealSound})
+    sound(name, "the back yard");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -330,6 +335,8 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
       {ColorWheels::spriteDir, ColorWheels::kFirstPatchPicture, ColorWheels::kPatchPictures},
       {ColorWheels::spriteDir, ColorWheels::kFirstPlainPicture, ColorWheels::kPositions},
       {ColorWheels::spriteDir, ColorWheels::kFirstOverlapPicture, ColorWheels::kPositions},
+      {Dominoes::spriteDir, Dominoes::kFirstFront, static_cast<int>(Dominoes::kMaxTiles)},
+      {Dominoes::spriteDir, Dominoes::kFirstBack, static_cast<int>(Dominoes::kMaxTiles)},
   };
   for (const Numbered& n : numbered) {
     std::string folder = std::string("sprites/") + n.spriteDir;
@@ -468,6 +475,8 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"SI-Function", GameLockChapter52::kStoryFunction},
     {"Task", SealPuzzle::kRedEyeTask},
     {"Task", SealPuzzle::kSealTask},
+    {"Task", Forge_Iron_1_5::kAnvilHiddenTask},
+    {"Task", Dominoes::kFlipTask},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
