@@ -34,6 +34,7 @@
 #include "puzzles/action/HoodleShoot.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/action/Dangong.h"
 #include "puzzles/arrangement/Puzzle.h"
 #include "puzzles/arrangement/Tangram.h"
 #include "puzzles/common/ColorWheels.h"
@@ -316,6 +317,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {Forge_Iron_1_5::kStrikeSound, Dominoes::kGemSound, Dominoes::kCardSound, Dominoes::kCardEndSound,
                            Dominoes::kRevealSound})
     sound(name, "the back yard");
+  for (const char* name : {Dangong::kFlySound, Dangong::kShootSound, Dangong::kHitSound}) sound(name, "the slingshot");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -477,6 +479,7 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", SealPuzzle::kSealTask},
     {"Task", Forge_Iron_1_5::kAnvilHiddenTask},
     {"Task", Dominoes::kFlipTask},
+    {"language", Dangong::kFlewAwayText},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
@@ -534,7 +537,7 @@ bool chapterThreeRow(const std::string& table, int id) {
   if (table == "SI-Function")
     return (id >= 4100 && id <= 5599) || puzzleOwnId(table, id);
   if (table == "Task") return (id >= 3610 && id <= 3759) || puzzleOwnId(table, id);
-  if (table == "Tip") return puzzleOwnId(table, id);
+  if (table == "Tip" || table == "language") return puzzleOwnId(table, id);
   if (table == "Scene") return (id >= 301 && id <= 315) || (id >= 30101 && id <= 31599);
   return false;
 }
