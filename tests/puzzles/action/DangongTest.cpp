@@ -358,7 +358,6 @@ TEST_F(Slingshot, AHitDuringAHopCountsWithoutAnotherHopAndTheSeventhFinishesMidF
   game->rules.hitCounts = 5;
   runFor(0.5);
   ASSERT_TRUE(game->bFly);
-  const engine::Handle<engine::GameObject> flightBefore = game->bird;
   engine::GameObject* stone = game->GetBullet();
   stone->setActive(true);
   EventCenter::Emit(CustomType::ShootBird, stone);
