@@ -46,6 +46,9 @@
 #include "puzzles/action/YinHunDeng.h"
 #include "puzzles/action/GameBoat.h"
 #include "puzzles/action/boat.h"
+#include "puzzles/action/Dangong.h"
+#include "puzzles/action/bullet.h"
+#include "puzzles/action/birdItem.h"
 #include "puzzles/locks/BirdcageLock.h"
 #include "puzzles/locks/Flowerpot.h"
 #include "puzzles/locks/GameBoxChapter4.h"
@@ -123,6 +126,9 @@ void registerPuzzleComponents(engine::ComponentRegistry& registry) {
   registry.add<Club>("Club");
   registry.add<YinHunDeng>("YinHunDeng");
   registry.add<Lamp>("Lamp");
+  registry.add<Dangong>("Dangong");
+  registry.add<bullet>("bullet");
+  registry.add<birdItem>("birdItem");
   // puzzles/locks/
   registry.add<GameColor>("GameColor");
   registry.add<GameColorN>("GameColorN");

@@ -70,6 +70,13 @@ const Room kRooms[] = {
     {"room313", 313, {3730}, {{"room313_relaunch"}}},
     // 后院 with every clue found and the dominoes complete: each puzzle skipped, the boat after a reset
     {"room313_skips", 313, {3730, 3731, 3732, 3733, 3735}},
+    // 后院 with every clue found and the dominoes complete: each puzzle skipped
+    {"room313_skips", 313, {3730, 3731, 3732, 3733}},
+    // 后院, entered before, nothing read: the slingshot's skip without its clue, its loss after fifteen
+    // hops, then seven aimed hits
+    {"room313_slingshot", 313, {3730}},
+    // 后院: the slingshot's rhyme read, then the slingshot skipped before its start
+    {"room313_slingshot_skips", 313, {3730}},
     // 密室, entered before (no opening line), the note unread: the lock without its clue, then with it
     {"room301", 301, {3610}},
     // 密室 with the note read: the lock skipped

@@ -41,6 +41,7 @@
 #include "puzzles/action/HoodleShoot.h"
 #include "puzzles/action/TanDanZhu.h"
 #include "puzzles/action/YinHunDeng.h"
+#include "puzzles/action/Dangong.h"
 #include "puzzles/arrangement/Puzzle.h"
 #include "puzzles/arrangement/Tangram.h"
 #include "puzzles/common/ColorWheels.h"
@@ -367,6 +368,7 @@ TEST_F(SampleContent, TemplatesPicturesAndSoundsNamedByTheTablesAreInTheContent)
   for (const char* name : {Forge_Iron_1_5::kStrikeSound, Dominoes::kGemSound, Dominoes::kCardSound, Dominoes::kCardEndSound,
                            Dominoes::kRevealSound, GameBoat::kRowSound})
     sound(name, "the back yard");
+  for (const char* name : {Dangong::kFlySound, Dangong::kShootSound, Dangong::kHitSound}) sound(name, "the slingshot");
   // the pictures the puzzles load by number from their own folders
   struct Numbered {
     const char* spriteDir;
@@ -532,6 +534,7 @@ const std::pair<const char*, int> kPuzzleOwnIds[] = {
     {"Task", SealPuzzle::kSealTask},
     {"Task", Forge_Iron_1_5::kAnvilHiddenTask},
     {"Task", Dominoes::kFlipTask},
+    {"language", Dangong::kFlewAwayText},
 };
 
 bool puzzleOwnId(const std::string& table, int id) {
