@@ -70,8 +70,6 @@ const Room kRooms[] = {
     {"room313", 313, {3730}, {{"room313_relaunch"}}},
     // 后院 with every clue found and the dominoes complete: each puzzle skipped, the boat after a reset
     {"room313_skips", 313, {3730, 3731, 3732, 3733, 3735}},
-    // 后院 with every clue found and the dominoes complete: each puzzle skipped
-    {"room313_skips", 313, {3730, 3731, 3732, 3733}},
     // 后院, entered before, nothing read: the slingshot's skip without its clue, its loss after fifteen
     // hops, then seven aimed hits
     {"room313_slingshot", 313, {3730}},

@@ -216,7 +216,7 @@ TEST_F(SamplePlaythrough, StoryChainsEndInTheOrderThePlayerStartedThem) {
 TEST_F(SamplePlaythrough, SaveRequestsAreCountedAndNoneComesFromLookingOnly) {
   EXPECT_EQ(eventArgs(first_->out, "Save_Data").size(), 23u);
   EXPECT_EQ(eventArgs(second_->out, "Save_Data").size(), 15u);
-  EXPECT_EQ(eventArgs(third_->out, "Save_Data").size(), 151u);
+  EXPECT_EQ(eventArgs(third_->out, "Save_Data").size(), 162u);
   // Looking at the folding screen ends in a NoSave row: that chain asks for no save.
   const std::vector<std::string> lines = linesOf(first_->out);
   auto screen = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -303,7 +303,7 @@ TEST_F(SamplePlaythrough, TheSecondLaunchSolvesTheFirstRoomAndQuitsInTheNextSave
 TEST_F(SamplePlaythrough, TheThirdLaunchCrossesEveryLaterRoomInOrderToTheStorysEnd) {
   // each exit changes into the next room of the chapter, in room order
   std::vector<std::string> rooms = eventArgs(third_->out, "Change_Scene");
-  EXPECT_THAT(rooms, ElementsAre("303", "304", "305", "306", "307", "308", "309", "310", "311", "312", "314", "315"));
+  EXPECT_THAT(rooms, ElementsAre("303", "304", "305", "306", "307", "308", "309", "310", "311", "312", "313", "314", "315"));
   // every puzzle finishes once (the armillary dial never finishes; the camera and the flower stand end
   // through their story tasks)
   EXPECT_THAT(eventArgs(third_->out, "Finish_MiniGame"),
@@ -311,7 +311,8 @@ TEST_F(SamplePlaythrough, TheThirdLaunchCrossesEveryLaterRoomInOrderToTheStorysE
                           "30502", "30503", "30504", "30505", "30506", "30601", "30602", "30603", "30604", "30605",
                           "30606", "30702", "30703", "30704", "30705", "30801", "30802", "30803", "30804", "30901",
                           "30902", "30903", "30904", "30908", "31001", "31101", "31102", "31103", "31104", "31201",
-                          "31203", "31401", "31402", "31403", "31408", "31501", "31502", "31503", "31504", "31505"));
+                          "31203", "31301", "31302", "31308", "31303", "31401", "31402", "31403", "31408", "31501",
+                          "31502", "31503", "31504", "31505"));
   const std::vector<std::string> saves = split(third_->out).saves;
   ASSERT_FALSE(saves.empty());
   const GameData last = parseSave(saves.back());
@@ -320,7 +321,7 @@ TEST_F(SamplePlaythrough, TheThirdLaunchCrossesEveryLaterRoomInOrderToTheStorysE
   EXPECT_EQ(last.currentChapterFinish, 1);
   // the last puzzle task of every room, whose exit it shows
   EXPECT_THAT(last.finishTask, testing::IsSupersetOf({3612, 3615, 3625, 3637, 3648, 3659, 3669, 3679, 3688, 3697,
-                                                      3699, 3701, 3719, 3724, 3746, 3749, 3028}));
+                                                      3699, 3701, 3719, 3724, 3736, 3739, 3746, 3749, 3028}));
   EXPECT_THAT(last.finishTips, testing::IsSupersetOf({21, 22, 24, 25, 26, 30, 32, 35}));
   EXPECT_TRUE(last.bagList.empty());
   EXPECT_THAT(third_->out, HasSubstr("  LoginView [Image,LoginView]\n"));
