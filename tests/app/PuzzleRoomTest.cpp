@@ -165,7 +165,7 @@ const Room kRooms[] = {
     // read): each puzzle skipped
     {"room302_skips", 302, {3620, 3621, 3623, 3076, 3624}, {}, nullptr, "Active_Skip_"},
     // 禅房, entered before, no clue read: each puzzle's near misses and its clue missing, then each
-    // solved with its clue found, up to the exit and the story's end
+    // solved with its clue found, up to the exit into the next room
     {"room308", 308, {3680}},
     // 禅房 with every clue read: each puzzle skipped after its resets, the mouth's and the fires' with
     // a test pending
