@@ -67,12 +67,14 @@ enum class OnClueMissing {
   OwnReset,        // the puzzle's own SetToDefault (its start layout, both flags)
 };
 
+// The base of every puzzle: a template never names it, only the puzzles over it.
 class PuzzleGame : public MiniGameBase {
- public:
+ protected:
   explicit PuzzleGame(MiniGameList label) : label_(MiniGameListName(label)) {}
   // A label the puzzle formats itself ("Game_Tangram1").
   explicit PuzzleGame(std::string label) : label_(std::move(label)) {}
 
+ public:
   // The analytics label of the start and finish reports.
   const std::string& label() const { return label_; }
   void setLabel(std::string label) { label_ = std::move(label); }
